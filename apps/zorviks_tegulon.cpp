@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "edition2/Program.h"
+#include "qt/Host.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    tk::Application app;
+    qt::Host host(app, {"ZorviksTegulon", "2.00"});
+    edition2::Program program(app);
+    return host.run(program.form1.form);
+}
