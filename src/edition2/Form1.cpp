@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include "core/PlayerInput.h"
+
 namespace edition2 {
 
 namespace {
@@ -31,6 +33,10 @@ Form1::Form1(tk::Application& app, Form2& form2)
     form.setKeyPreview(true);
     form.onLoad = [this] { Form_Load(); };
     form.onResize = [this] { Form_Resize(); };
+    form.onKeyDown = [this](int keyCode, int shift) { Form_KeyDown(keyCode, shift); };
+    form.onMouseMove = [this](int button, int shift, float x, float y) {
+        Form_MouseMove(button, shift, x, y);
+    };
     core::bindDirectionHandlers(field);
 }
 

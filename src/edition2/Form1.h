@@ -38,6 +38,11 @@ public:
 private:
     void Form_Load();
     void Form_Resize();
+    void Form_KeyDown(int keyCode, int shift);
+    void Form_MouseMove(int button, int shift, float x, float y);
+    void gameOverCheck();
+    void nextWaveCheck();
+    void recolourWall(tk::Colour c);
 
     Form2& form2_;
 };
