@@ -13,8 +13,8 @@ TEST_F(Edition2, KeypadStepsThePaddleByHalfItsWidthUpToItsBounds) {
         float expected;
     };
     for (const Case& c : {
-             Case{numpad4, 0, 0},             // at the left edge: nothing
-             Case{numpad4, 100, -567.5},       // the last step carries it partly out
+             Case{numpad4, 0, 0},         // at the left edge: nothing
+             Case{numpad4, 100, -567.5},  // the last step carries it partly out
              Case{numpad4, 4800, 4132.5},
              Case{numpad6, 10005 - 1335, 10005 - 1335},  // right end exactly on the outer width
              Case{numpad6, 10005 - 1335 - 1, 10005 - 1335 - 1 + 667.5},
@@ -36,9 +36,9 @@ TEST_F(Edition2, ColourKeysRecolourTheWholeWallWhateverTheModifiers) {
         int keyCode, shift;
         tk::Colour colour;
     };
-    for (const Case& c : {Case{o, 0, tk::colour::orange}, Case{r, tk::ctrlMask, tk::colour::red},
-                          Case{y, tk::shiftMask, tk::colour::yellow},
-                          Case{o, tk::shiftMask, tk::colour::orange}}) {
+    for (const Case& c :
+         {Case{o, 0, tk::colour::orange}, Case{r, tk::ctrlMask, tk::colour::red},
+          Case{y, tk::shiftMask, tk::colour::yellow}, Case{o, tk::shiftMask, tk::colour::orange}}) {
         press(c.keyCode, c.shift);
         for (int i = 0; i < 168; ++i) ASSERT_EQ(f.Alien(i).backColor(), c.colour) << i;
     }
@@ -53,19 +53,27 @@ TEST_F(Edition2, IntervalTransitions) {
         Input input;
         int from, to;
     };
-    for (const Case& c : {Case{P, 1, 0}, Case{P, 0, 1}, Case{P, 11, 1}, Case{P, 5, 1},
-                          Case{Left, 6, 1}, Case{Left, 5, 0}, Case{Left, 11, 6}, Case{Left, 1, 1},
-                          Case{Left, 0, 0}, Case{Right, 0, 5}, Case{Right, 1, 6},
-                          Case{Right, 11, 16}, Case{Both, 11, 11}, Case{Both, 0, 0},
-                          Case{Right, 65531, 65531},  // the timers take nothing above 65535
-                          Case{Right, 65530, 65535}}) {
+    for (const Case& c :
+         {Case{P, 1, 0}, Case{P, 0, 1}, Case{P, 11, 1}, Case{P, 5, 1}, Case{Left, 6, 1},
+          Case{Left, 5, 0}, Case{Left, 11, 6}, Case{Left, 1, 1}, Case{Left, 0, 0},
+          Case{Right, 0, 5}, Case{Right, 1, 6}, Case{Right, 11, 16}, Case{Both, 11, 11},
+          Case{Both, 0, 0}, Case{Right, 65531, 65531},  // the timers take nothing above 65535
+          Case{Right, 65530, 65535}}) {
         SCOPED_TRACE(testing::Message() << c.input << " from " << c.from);
         setIntervals(c.from);
         switch (c.input) {
-            case P: press(p); break;
-            case Left: moveOverField(tk::leftButton); break;
-            case Right: moveOverField(tk::rightButton); break;
-            case Both: moveOverField(tk::leftButton | tk::rightButton); break;
+            case P:
+                press(p);
+                break;
+            case Left:
+                moveOverField(tk::leftButton);
+                break;
+            case Right:
+                moveOverField(tk::rightButton);
+                break;
+            case Both:
+                moveOverField(tk::leftButton | tk::rightButton);
+                break;
         }
         expectIntervals(c.to);
     }
@@ -88,9 +96,9 @@ TEST_F(Edition2, SpeedKeys) {
         int keyCode;
         std::int64_t from, to;
     };
-    for (const Case& c : {Case{oemMinus, 0, 0}, Case{oemMinus, 1, 0}, Case{oemPlus, 0, 1},
-                          Case{oemPlus, 32767, 32768}, Case{oemPlus, 50, 51},
-                          Case{oemMinus, 50, 49}}) {
+    for (const Case& c :
+         {Case{oemMinus, 0, 0}, Case{oemMinus, 1, 0}, Case{oemPlus, 0, 1},
+          Case{oemPlus, 32767, 32768}, Case{oemPlus, 50, 51}, Case{oemMinus, 50, 49}}) {
         f.Speed = c.from;
         press(c.keyCode, tk::shiftMask);
         EXPECT_EQ(f.Speed, c.to) << c.keyCode << " from " << c.from;
@@ -102,10 +110,10 @@ TEST_F(Edition2, BallSizeKeys) {
         int keyCode;
         float from, to;
     };
-    for (const Case& c : {Case{oemComma, 10, 10}, Case{oemComma, 10.5, 5.25},
-                          Case{oemComma, 210, 105}, Case{oemPeriod, 210, 420},
-                          Case{oemPeriod, 8388608, 16777216},
-                          Case{oemPeriod, 16777216, 16777216}}) {  // whole twips stay exact up to here
+    for (const Case& c :
+         {Case{oemComma, 10, 10}, Case{oemComma, 10.5, 5.25}, Case{oemComma, 210, 105},
+          Case{oemPeriod, 210, 420}, Case{oemPeriod, 8388608, 16777216},
+          Case{oemPeriod, 16777216, 16777216}}) {  // whole twips stay exact up to here
         f.Ball.setWidth(c.from);
         f.Ball.setHeight(c.from);
         press(c.keyCode);
@@ -137,7 +145,7 @@ TEST_F(Edition2, PointerMovesThePaddleAndShiftPlacesTheBall) {
 
 TEST_F(Edition2, TheWallAndTheLabelsTakeThePointer) {
     const float padle = f.Padle.left();
-    f.form.pointerMove(0, 0, 620, 850);   // over Alien(0)
+    f.form.pointerMove(0, 0, 620, 850);    // over Alien(0)
     f.form.pointerMove(0, 0, 9200, 7900);  // over Lives
     EXPECT_EQ(f.Padle.left(), padle);
     f.Alien(0).setVisible(false);

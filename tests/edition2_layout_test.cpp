@@ -26,12 +26,12 @@ TEST_F(Edition2, WallHas168YellowBricksInRowsAndTheGap) {
         int index;
         float left, top;
     };
-    for (const Case& c : {Case{0, 600, 840}, Case{5, 4200, 840}, Case{55, 4920, 840},
-                          Case{50, 8520, 840}, Case{6, 960, 1080}, Case{10, 3840, 1080},
-                          Case{49, 5280, 1080}, Case{45, 8160, 1080}, Case{28, 8520, 1800},
-                          Case{167, 2880, 2040}, Case{162, 6480, 2040}, Case{161, 3240, 2280},
-                          Case{157, 6120, 2280}, Case{83, 600, 3240}, Case{106, 8520, 3240},
-                          Case{112, 6480, 5400}, Case{117, 2880, 5400}, Case{139, 2880, 4440}}) {
+    for (const Case& c :
+         {Case{0, 600, 840}, Case{5, 4200, 840}, Case{55, 4920, 840}, Case{50, 8520, 840},
+          Case{6, 960, 1080}, Case{10, 3840, 1080}, Case{49, 5280, 1080}, Case{45, 8160, 1080},
+          Case{28, 8520, 1800}, Case{167, 2880, 2040}, Case{162, 6480, 2040}, Case{161, 3240, 2280},
+          Case{157, 6120, 2280}, Case{83, 600, 3240}, Case{106, 8520, 3240}, Case{112, 6480, 5400},
+          Case{117, 2880, 5400}, Case{139, 2880, 4440}}) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(f.Alien(c.index).left(), c.left);
         EXPECT_EQ(f.Alien(c.index).top(), c.top);

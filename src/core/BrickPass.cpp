@@ -32,10 +32,14 @@ bool meets(const BallBox& b, const tk::Control& k) {
 
 constexpr Direction away(Direction d) {
     switch (d) {
-        case Direction::Left: return Direction::Right;
-        case Direction::Right: return Direction::Left;
-        case Direction::Up: return Direction::Down;
-        case Direction::Down: break;
+        case Direction::Left:
+            return Direction::Right;
+        case Direction::Right:
+            return Direction::Left;
+        case Direction::Up:
+            return Direction::Down;
+        case Direction::Down:
+            break;
     }
     return Direction::Up;
 }
@@ -78,10 +82,14 @@ void pass(PlayField& f) {
 
 void brickPass(PlayField& field, Direction direction) {
     switch (direction) {
-        case Direction::Left: return pass<Direction::Left>(field);
-        case Direction::Right: return pass<Direction::Right>(field);
-        case Direction::Up: return pass<Direction::Up>(field);
-        case Direction::Down: return pass<Direction::Down>(field);
+        case Direction::Left:
+            return pass<Direction::Left>(field);
+        case Direction::Right:
+            return pass<Direction::Right>(field);
+        case Direction::Up:
+            return pass<Direction::Up>(field);
+        case Direction::Down:
+            return pass<Direction::Down>(field);
     }
 }
 

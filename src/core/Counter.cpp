@@ -4,7 +4,9 @@
 
 namespace core {
 
-double counterValue(const tk::Label& counter) { return tk::textToNumber(counter.caption()); }
+double counterValue(const tk::Label& counter) {
+    return tk::textToNumber(counter.caption());
+}
 
 void addToCounter(tk::Label& counter, double amount) {
     counter.setCaption(tk::numberToText(counterValue(counter) + amount));

@@ -46,7 +46,9 @@ void turn(PlayField& field, Direction towards) {
 
 // Each move is a sum in double rounded once to single precision, as every position is a single.
 namespace {
-float moved(float position, double by) { return static_cast<float>(double(position) + by); }
+float moved(float position, double by) {
+    return static_cast<float>(double(position) + by);
+}
 }  // namespace
 
 void leftHandler(PlayField& f) {

@@ -22,8 +22,19 @@ Form1::Form1(tk::Application& app)
       tmrRight(form.timer("tmrRight")),
       tmrUp(form.timer("tmrUp")),
       tmrDown(form.timer("tmrDown")),
-      field{core::edition1Parameters, form, Ball, Padle, core::BrickArray(Block), Lives, nullptr,
-            nullptr, tmrLeft, tmrRight, tmrUp, tmrDown, nullptr} {
+      field{core::edition1Parameters,
+            form,
+            Ball,
+            Padle,
+            core::BrickArray(Block),
+            Lives,
+            nullptr,
+            nullptr,
+            tmrLeft,
+            tmrRight,
+            tmrUp,
+            tmrDown,
+            nullptr} {
     form.setKeyPreview(true);
     form.onKeyDown = [this](int keyCode, int shift) { Form_KeyDown(keyCode, shift); };
     form.onMouseMove = [this](int button, int shift, float x, float y) {
@@ -34,7 +45,9 @@ Form1::Form1(tk::Application& app)
 }
 
 // Only the keypad moves anything here.
-void Form1::Form_KeyDown(int keyCode, int) { core::stepPaddle(field, keyCode); }
+void Form1::Form_KeyDown(int keyCode, int) {
+    core::stepPaddle(field, keyCode);
+}
 
 // The paddle and the pace; the modifiers and y are not read.
 void Form1::Form_MouseMove(int button, int, float x, float) {

@@ -36,15 +36,16 @@ tk::ControlArray<tk::Shape> buildForm1(tk::Form& form) {
     for (int r = 0; r < rows; ++r) {
         const RowKind& kind = r % 2 == 0 ? evenRow : oddRow;
         for (int c = 0; c < kind.bricks; ++c)
-            places.push_back({kind.firstLeft + brickPitch * float(c), firstRowTop + rowPitch * float(r)});
+            places.push_back(
+                {kind.firstLeft + brickPitch * float(c), firstRowTop + rowPitch * float(r)});
     }
     // Of two overlapping bricks the one with the higher index lies in front.
     tk::ControlArray<tk::Shape> block;
     for (int i = int(places.size()) - 1; i >= 0; --i) {
         const Place& p = places[std::size_t(i)];
-        tk::Shape& brick = form.addShape(
-            "Block", {p.left, p.top, core::brickWidth, core::brickHeight},
-            tk::ShapeKind::RoundedRectangle, i);
+        tk::Shape& brick =
+            form.addShape("Block", {p.left, p.top, core::brickWidth, core::brickHeight},
+                          tk::ShapeKind::RoundedRectangle, i);
         brick.setFillColor(tk::colour::yellow);  // with the thin outline every shape has
         block.place(i, brick);
     }

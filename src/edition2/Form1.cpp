@@ -27,8 +27,19 @@ Form1::Form1(tk::Application& app, Form2& form2)
       tmrUp(form.timer("tmrUp")),
       tmrRight(form.timer("tmrRight")),
       tmrDown(form.timer("tmrDown")),
-      field{core::edition2Parameters, form, Ball, Padle, core::BrickArray(Alien), Lives, &TheDead,
-            &Kill, tmrLeft, tmrRight, tmrUp, tmrDown, &Speed},
+      field{core::edition2Parameters,
+            form,
+            Ball,
+            Padle,
+            core::BrickArray(Alien),
+            Lives,
+            &TheDead,
+            &Kill,
+            tmrLeft,
+            tmrRight,
+            tmrUp,
+            tmrDown,
+            &Speed},
       form2_(form2) {
     form.setKeyPreview(true);
     form.onLoad = [this] { Form_Load(); };
@@ -40,7 +51,9 @@ Form1::Form1(tk::Application& app, Form2& form2)
     core::bindDirectionHandlers(field);
 }
 
-void Form1::Form_Load() { Speed = 50; }
+void Form1::Form_Load() {
+    Speed = 50;
+}
 
 // Holds the window at one size: whatever the player drags, it springs back. The inner Resize that
 // each set raises sets the same values, and a set that changes nothing raises nothing.

@@ -46,16 +46,26 @@ struct Row {
 };
 
 const Row wall[] = {
-    {RowKind::Twelve, {{0, 5}, {55, 50}}},   {RowKind::Ten, {{6, 10}, {49, 45}}},
-    {RowKind::Twelve, {{11, 16}, {44, 39}}}, {RowKind::Ten, {{17, 21}, {38, 34}}},
-    {RowKind::Twelve, {{22, 27}, {33, 28}}}, {RowKind::Six, {{167, 162}}},
-    {RowKind::Five, {{161, 157}}},           {RowKind::Six, {{156, 151}}},
-    {RowKind::Five, {{150, 146}}},           {RowKind::Six, {{145, 140}}},
-    {RowKind::Twelve, {{83, 78}, {111, 106}}}, {RowKind::Ten, {{77, 73}, {105, 101}}},
-    {RowKind::Twelve, {{72, 67}, {100, 95}}},  {RowKind::Ten, {{66, 62}, {94, 90}}},
-    {RowKind::Twelve, {{61, 56}, {89, 84}}},   {RowKind::Six, {{139, 134}}},
-    {RowKind::Five, {{133, 129}}},           {RowKind::Six, {{128, 123}}},
-    {RowKind::Five, {{122, 118}}},           {RowKind::Six, {{117, 112}}},
+    {RowKind::Twelve, {{0, 5}, {55, 50}}},
+    {RowKind::Ten, {{6, 10}, {49, 45}}},
+    {RowKind::Twelve, {{11, 16}, {44, 39}}},
+    {RowKind::Ten, {{17, 21}, {38, 34}}},
+    {RowKind::Twelve, {{22, 27}, {33, 28}}},
+    {RowKind::Six, {{167, 162}}},
+    {RowKind::Five, {{161, 157}}},
+    {RowKind::Six, {{156, 151}}},
+    {RowKind::Five, {{150, 146}}},
+    {RowKind::Six, {{145, 140}}},
+    {RowKind::Twelve, {{83, 78}, {111, 106}}},
+    {RowKind::Ten, {{77, 73}, {105, 101}}},
+    {RowKind::Twelve, {{72, 67}, {100, 95}}},
+    {RowKind::Ten, {{66, 62}, {94, 90}}},
+    {RowKind::Twelve, {{61, 56}, {89, 84}}},
+    {RowKind::Six, {{139, 134}}},
+    {RowKind::Five, {{133, 129}}},
+    {RowKind::Six, {{128, 123}}},
+    {RowKind::Five, {{122, 118}}},
+    {RowKind::Six, {{117, 112}}},
 };
 
 constexpr float firstRowTop = 840;
@@ -70,10 +80,18 @@ std::vector<float> rowLefts(RowKind kind) {
             if (k != skip) lefts.push_back(first + brickPitch * float(k));
     };
     switch (kind) {
-        case RowKind::Twelve: from(600, 12); break;
-        case RowKind::Ten: from(960, 11, 5); break;
-        case RowKind::Six: from(2880, 6); break;
-        case RowKind::Five: from(3240, 5); break;
+        case RowKind::Twelve:
+            from(600, 12);
+            break;
+        case RowKind::Ten:
+            from(960, 11, 5);
+            break;
+        case RowKind::Six:
+            from(2880, 6);
+            break;
+        case RowKind::Five:
+            from(3240, 5);
+            break;
     }
     return lefts;
 }
@@ -114,9 +132,9 @@ tk::ControlArray<tk::PictureBox> buildForm1(tk::Form& form) {
     const auto places = brickPlaces();
     for (int i = int(places.size()) - 1; i >= 0; --i) {
         const BrickPlace& p = places[std::size_t(i)];
-        alien.place(i, form.addPictureBox("Alien", {p.left, p.top, core::brickWidth,
-                                                    core::brickHeight},
-                                          tk::colour::yellow, i));
+        alien.place(
+            i, form.addPictureBox("Alien", {p.left, p.top, core::brickWidth, core::brickHeight},
+                                  tk::colour::yellow, i));
     }
 
     for (const LabelSpec& l : labels) form.addLabel(l.name, l.box, l.caption, l.font);

@@ -51,6 +51,8 @@ void Form2::Form_Load() {
     Label4.setCaption(form1_.wave.caption());
 }
 
-void Form2::EXIT_Click() { form.application().end(); }
+void Form2::EXIT_Click() {
+    form.application().end();
+}
 
 }  // namespace edition2

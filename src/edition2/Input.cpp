@@ -21,15 +21,23 @@ void Form1::recolourWall(tk::Colour c) {
 void Form1::Form_KeyDown(int keyCode, int) {
     core::stepPaddle(field, keyCode);
     switch (keyCode) {
-        case tk::key::o: recolourWall(tk::colour::orange); break;
-        case tk::key::r: recolourWall(tk::colour::red); break;
-        case tk::key::y: recolourWall(tk::colour::yellow); break;
+        case tk::key::o:
+            recolourWall(tk::colour::orange);
+            break;
+        case tk::key::r:
+            recolourWall(tk::colour::red);
+            break;
+        case tk::key::y:
+            recolourWall(tk::colour::yellow);
+            break;
         case tk::key::p:
             // Toggles between paused and the fastest pace; from any other pace it goes fastest.
             for (tk::Timer* t : {&tmrRight, &tmrLeft, &tmrDown, &tmrUp})
                 t->setInterval(t->interval() == 1 ? 0 : 1);
             break;
-        case tk::key::oemPlus: ++Speed; break;
+        case tk::key::oemPlus:
+            ++Speed;
+            break;
         case tk::key::oemMinus:
             if (Speed > 0) --Speed;
             break;
@@ -41,7 +49,8 @@ void Form1::Form_KeyDown(int keyCode, int) {
             if (Ball.width() * 2 <= largestBall) Ball.setWidth(Ball.width() * 2);
             if (Ball.height() * 2 <= largestBall) Ball.setHeight(Ball.height() * 2);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

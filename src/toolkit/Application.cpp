@@ -6,7 +6,9 @@
 
 namespace tk {
 
-void Application::start(Form& startForm) { startForm.show(); }
+void Application::start(Form& startForm) {
+    startForm.show();
+}
 
 void Application::end() {
     if (ended_) return;
@@ -16,6 +18,8 @@ void Application::end() {
     if (observer_) observer_->programEnded();
 }
 
-void Application::remove(Form* f) { std::erase(forms_, f); }
+void Application::remove(Form* f) {
+    std::erase(forms_, f);
+}
 
 }  // namespace tk

@@ -19,9 +19,17 @@ constexpr Colour windowBackground = 0x8000000F;
 constexpr Colour windowText = 0x80000012;
 }  // namespace colour
 
-constexpr bool isSystemColour(Colour c) { return (c & 0x80000000u) != 0; }
-constexpr int redOf(Colour c) { return int(c & 0xFF); }
-constexpr int greenOf(Colour c) { return int((c >> 8) & 0xFF); }
-constexpr int blueOf(Colour c) { return int((c >> 16) & 0xFF); }
+constexpr bool isSystemColour(Colour c) {
+    return (c & 0x80000000u) != 0;
+}
+constexpr int redOf(Colour c) {
+    return int(c & 0xFF);
+}
+constexpr int greenOf(Colour c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int blueOf(Colour c) {
+    return int((c >> 16) & 0xFF);
+}
 
 }  // namespace tk

@@ -11,10 +11,12 @@ namespace tk {
 // release over it, or Enter or Space while it has the focus.
 class CommandButton : public Control {
 public:
-    CommandButton(Form& form, std::string name, int index, RectF box, std::string caption, Font font)
+    CommandButton(Form& form, std::string name, int index, RectF box, std::string caption,
+                  Font font)
         : Control(form, ControlKind::CommandButton, std::move(name), index, box,
                   colour::windowBackground),
-          caption_(std::move(caption)), font_(std::move(font)) {}
+          caption_(std::move(caption)),
+          font_(std::move(font)) {}
 
     const std::string& caption() const { return caption_; }
     const Font& font() const { return font_; }

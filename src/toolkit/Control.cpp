@@ -5,7 +5,12 @@
 namespace tk {
 
 Control::Control(Form& form, ControlKind kind, std::string name, int index, RectF box, Colour back)
-    : form_(form), kind_(kind), name_(std::move(name)), index_(index), box_(box), backColor_(back) {}
+    : form_(form),
+      kind_(kind),
+      name_(std::move(name)),
+      index_(index),
+      box_(box),
+      backColor_(back) {}
 
 void Control::repaint() const {
     if (visible_) form_.invalidate(box_);

@@ -15,12 +15,18 @@ constexpr int maxResizeNesting = 16;
 
 Form::Form(Application& app, std::string name, std::string caption, float clientWidth,
            float clientHeight, Frame frame)
-    : app_(app), name_(std::move(name)), caption_(std::move(caption)), frame_(frame),
-      clientWidth_(clientWidth), clientHeight_(clientHeight) {
+    : app_(app),
+      name_(std::move(name)),
+      caption_(std::move(caption)),
+      frame_(frame),
+      clientWidth_(clientWidth),
+      clientHeight_(clientHeight) {
     app_.add(this);
 }
 
-Form::~Form() { app_.remove(this); }
+Form::~Form() {
+    app_.remove(this);
+}
 
 // --- size and state
 
@@ -129,8 +135,8 @@ PictureBox& Form::addPictureBox(std::string name, RectF box, Colour back, int in
 }
 
 CommandButton& Form::addCommandButton(std::string name, RectF box, std::string caption, Font font) {
-    CommandButton& button = own<CommandButton>(std::move(name), -1, box, std::move(caption),
-                                               std::move(font));
+    CommandButton& button =
+        own<CommandButton>(std::move(name), -1, box, std::move(caption), std::move(font));
     if (!focus_) focus_ = &button;
     return button;
 }
@@ -148,7 +154,9 @@ Timer& Form::timer(std::string_view name) const {
 
 // --- input
 
-bool Form::accepting() const { return visible_ && !app_.hasEnded(); }
+bool Form::accepting() const {
+    return visible_ && !app_.hasEnded();
+}
 
 void Form::keyDown(int keyCode, int shift) {
     if (!accepting()) return;
@@ -169,8 +177,8 @@ Control* Form::pointerTarget(float x, float y) const {
 
 void Form::pointerMove(int buttons, int shift, float x, float y) {
     if (!accepting()) return;
-    const bool toForm = capture_ == Capture::Form ||
-                        (capture_ == Capture::None && pointerTarget(x, y) == nullptr);
+    const bool toForm =
+        capture_ == Capture::Form || (capture_ == Capture::None && pointerTarget(x, y) == nullptr);
     if (toForm && onMouseMove) onMouseMove(buttons, shift, x, y);
 }
 
@@ -195,7 +203,8 @@ void Form::pointerRelease(int button, int buttons, int shift, float x, float y) 
 }
 
 void Form::invalidate(const RectF& box) const {
-    if (visible_ && app_.observer()) app_.observer()->formInvalidated(const_cast<Form&>(*this), box);
+    if (visible_ && app_.observer())
+        app_.observer()->formInvalidated(const_cast<Form&>(*this), box);
 }
 
 }  // namespace tk

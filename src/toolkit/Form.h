@@ -79,7 +79,8 @@ public:
     const std::vector<Control*>& childWindowsBackToFront() const { return children_; }
     CommandButton* focusedButton() const { return focus_; }
 
-    // The control called `name` (with `index` in a control array), of kind T; throws if there is none.
+    // The control called `name` (with `index` in a control array), of kind T; throws if there is
+    // none.
     template <class T>
     T& control(std::string_view name, int index = -1) const {
         for (const auto& c : controls_)
@@ -103,7 +104,8 @@ public:
     // The frame was dragged, or the window minimised, restored or maximised. While minimised the
     // form keeps the size it had, so whatever reads it reads the last restored size.
     void frameChanged(WindowState state, float clientWidth, float clientHeight);
-    // The frame's close button: the form unloads, and with no other window showing the program ends.
+    // The frame's close button: the form unloads, and with no other window showing the program
+    // ends.
     void closeRequested();
 
     // Which control takes the pointer at x, y: the topmost visible child window, else the topmost

@@ -12,7 +12,8 @@ class Label : public Control {
 public:
     Label(Form& form, std::string name, int index, RectF box, std::string caption, Font font)
         : Control(form, ControlKind::Label, std::move(name), index, box, colour::windowBackground),
-          caption_(std::move(caption)), font_(std::move(font)) {}
+          caption_(std::move(caption)),
+          font_(std::move(font)) {}
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string text) {

@@ -38,7 +38,7 @@ private:
     std::string name_;
     bool enabled_;
     int interval_;
-    std::int64_t due_ = 0;         // the quantum of the next tick
+    std::int64_t due_ = 0;          // the quantum of the next tick
     std::uint64_t generation_ = 0;  // bumped by every restart
 };
 
