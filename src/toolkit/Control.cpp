@@ -5,12 +5,12 @@
 namespace tk {
 
 Control::Control(Form& form, ControlKind kind, std::string name, int index, RectF box, Colour back)
-    : form_(form),
+    : box_(box),
       kind_(kind),
-      name_(std::move(name)),
+      backColor_(back),
       index_(index),
-      box_(box),
-      backColor_(back) {}
+      form_(form),
+      name_(std::move(name)) {}
 
 void Control::repaint() const {
     if (visible_) form_.invalidate(box_);

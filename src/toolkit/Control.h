@@ -55,13 +55,14 @@ protected:
 private:
     void moveTo(const RectF& box);
 
-    Form& form_;
-    ControlKind kind_;
-    std::string name_;
-    int index_;
+    // What every brick pass reads comes first, so it shares a cache line with the vtable.
     RectF box_;
     bool visible_ = true;
+    ControlKind kind_;
     Colour backColor_;
+    int index_;
+    Form& form_;
+    std::string name_;
 };
 
 struct Font {
