@@ -9,10 +9,11 @@ namespace tk {
 double textToNumber(std::string_view text) {
     const char* first = text.data();
     const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;  // from_chars takes no leading plus
+    const bool plus = first != last && *first == '+';
+    if (plus) ++first;  // from_chars takes no leading plus
     double value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last)
+    if (error != std::errc() || end != last || first == last || (plus && *first == '-'))
         throw std::invalid_argument("not a number: \"" + std::string(text) + "\"");
     return value;
 }

@@ -80,7 +80,8 @@ void Form::frameChanged(WindowState state, float clientWidth, float clientHeight
 
 void Form::show() {
     if (app_.hasEnded()) return;
-    if (!loaded_) {
+    const bool first = !loaded_;
+    if (first) {
         loaded_ = true;
         if (onLoad) onLoad();
         if (app_.hasEnded()) return;
@@ -88,7 +89,7 @@ void Form::show() {
     if (visible_) return;
     visible_ = true;
     if (app_.observer()) app_.observer()->formShown(*this);
-    raiseResize();
+    if (first) raiseResize();  // Resize comes with the first showing only
 }
 
 void Form::hide() {

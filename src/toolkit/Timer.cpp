@@ -20,6 +20,10 @@ Timer::Timer(TimerService& service, std::string name, bool enabled, int interval
     restart();
 }
 
+Timer::~Timer() {
+    service_.remove(this);
+}
+
 void Timer::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;

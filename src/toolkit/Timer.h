@@ -17,6 +17,7 @@ public:
     Timer(TimerService& service, std::string name, bool enabled, int interval);
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
+    ~Timer();
 
     const std::string& name() const { return name_; }
 

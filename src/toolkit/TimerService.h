@@ -37,6 +37,7 @@ public:
 private:
     friend class Timer;
     void add(Timer* t) { timers_.push_back(t); }
+    void remove(Timer* t) { std::erase(timers_, t); }
 
     std::vector<Timer*> timers_;
     std::int64_t now_ = 0;
