@@ -1,10 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "ClockDriver.h"
 #include "toolkit/Application.h"
 
+class QEventLoop;
+class QWidget;
+
 namespace qt {
+
+class FormWindow;
 
 struct ProgramInfo {
     QString name;     // the program file's name, e.g. "ZorviksTegulon"
@@ -13,6 +23,47 @@ struct ProgramInfo {
 
 // Shows each toolkit form of one program in a real window and drives its clock. Needs a
 // QApplication; the game's rules never reach it.
-class Host;
+//
+// Every call into the toolkit goes through deliver(): one at a time (a Qt event raised while a
+// handler runs, such as the resize a show causes, waits for it to finish), with the clock caught up
+// first, exceptions stopped, and afterwards the windows brought in line with the model and the
+// clock re-armed.
+class Host final : public tk::FormObserver {
+public:
+    Host(tk::Application& app, ProgramInfo info);
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    ~Host() override;
+
+    // Starts the toolkit with `startForm` and runs Qt's event loop until the program ends.
+    // Returns 0, the program's exit code.
+    int run(tk::Form& startForm);
+
+    // Starts the toolkit with `startForm` and returns; whoever calls it runs the event loop.
+    void start(tk::Form& startForm);
+
+    // The real window of `form` once it has been shown, else nullptr.
+    QWidget* window(const tk::Form& form) const;
+
+    bool isClockArmed() const { return clock_.isArmed(); }
+
+private:
+    void deliver(const std::function<void()>& call);
+    void syncWindows();
+    FormWindow* find(const tk::Form& form) const;
+
+    void formShown(tk::Form& form) override;
+    void formHidden(tk::Form& form) override;
+    void formResized(tk::Form& form) override;
+    void formInvalidated(tk::Form& form, const tk::RectF& box) override;
+    void programEnded() override;
+
+    tk::Application& app_;
+    ClockDriver clock_;
+    std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
+    std::vector<std::function<void()>> waiting_;
+    int depth_ = 0;
+    QEventLoop* loop_ = nullptr;
+};
 
 }  // namespace qt

@@ -104,8 +104,8 @@ public:
     // The frame was dragged, or the window minimised, restored or maximised. While minimised the
     // form keeps the size it had, so whatever reads it reads the last restored size.
     void frameChanged(WindowState state, float clientWidth, float clientHeight);
-    // The frame's close button: the form unloads, and with no other window showing the program
-    // ends.
+    // The frame's close button: the window hides, and with no other window showing the program
+    // ends, so it is never left running without a window.
     void closeRequested();
 
     // Which control takes the pointer at x, y: the topmost visible child window, else the topmost
