@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "edition1/Form1.h"
+#include "qt/Host.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    tk::Application app;
+    qt::Host host(app, {"Tegulon", "1.00"});
+    edition1::Form1 form1(app);
+    return host.run(form1.form);
+}
