@@ -1,0 +1,33 @@
+#include "ClockDriver.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace qt {
+
+ClockDriver::ClockDriver(tk::TimerService& timers, Runner run)
+    : timers_(timers), run_(std::move(run)) {
+    clock_.start();
+    wakeUp_.setSingleShot(true);
+    wakeUp_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wakeUp_, &QTimer::timeout, &wakeUp_, [this] { wake(); });
+}
+
+void ClockDriver::reschedule() {
+    const std::optional<std::int64_t> due = timers_.nextDue();
+    if (!due) {
+        wakeUp_.stop();
+        return;
+    }
+    const std::int64_t waitNs = *due * nsPerQuantum - clock_.nsecsElapsed();
+    // Qt counts whole milliseconds: round up, so that the wake-up never comes before its quantum.
+    const std::int64_t waitMs = waitNs <= 0 ? 0 : (waitNs + 999'999) / 1'000'000;
+    wakeUp_.start(int(std::min<std::int64_t>(waitMs, INT_MAX)));
+}
+
+void ClockDriver::wake() {
+    run_([this] { catchUp(); });
+    reschedule();
+}
+
+}  // namespace qt

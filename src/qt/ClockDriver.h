@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+#include "toolkit/TimerService.h"
+
+namespace qt {
+
+// One quantum of the toolkit's clock: exactly 15.625 ms.
+constexpr std::int64_t nsPerQuantum = 1'000'000'000 / tk::TimerService::quantaPerSecond;
+static_assert(nsPerQuantum * tk::TimerService::quantaPerSecond == 1'000'000'000);
+
+// The quantum that `elapsedNs` nanoseconds of the monotonic clock fall in.
+constexpr std::int64_t quantumAt(std::int64_t elapsedNs) {
+    return elapsedNs / nsPerQuantum;
+}
+
+// Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from when the
+// driver was made. Quanta are computed from the elapsed time, never counted, so late wake-ups
+// cause no drift. It keeps one single-shot wake-up armed for the next due tick, and none while no
+// timer ticks, so an idle or paused game costs nothing.
+class ClockDriver {
+public:
+    // `run` wraps every batch of ticks (the host catches exceptions there).
+    using Runner = std::function<void(const std::function<void()>&)>;
+
+    ClockDriver(tk::TimerService& timers, Runner run);
+    ClockDriver(const ClockDriver&) = delete;
+    ClockDriver& operator=(const ClockDriver&) = delete;
+
+    std::int64_t currentQuantum() const { return quantumAt(clock_.nsecsElapsed()); }
+
+    // Runs every tick that is due by now.
+    void catchUp() { timers_.advanceTo(currentQuantum()); }
+
+    // Arms the wake-up for the next due tick, or disarms it; call after anything that may have
+    // changed a timer.
+    void reschedule();
+
+    bool isArmed() const { return wakeUp_.isActive(); }
+
+private:
+    void wake();
+
+    tk::TimerService& timers_;
+    Runner run_;
+    QElapsedTimer clock_;
+    QTimer wakeUp_;
+};
+
+}  // namespace qt

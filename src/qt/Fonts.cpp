@@ -1,0 +1,31 @@
+#include "Fonts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+namespace qt {
+
+namespace {
+
+QString familyFor(const std::string& name) {
+    static QHash<QString, QString> chosen;
+    const QString wanted = QString::fromStdString(name);
+    auto it = chosen.find(wanted);
+    if (it == chosen.end())
+        it = chosen.insert(wanted, QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)
+                                       ? wanted
+                                       : QStringLiteral("DejaVu Sans"));
+    return *it;
+}
+
+}  // namespace
+
+QFont toQFont(const tk::Font& font, int logicalDpi) {
+    QFont f(familyFor(font.name));
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    f.setPointSizeF(font.pointSize * 96.0 / (logicalDpi > 0 ? logicalDpi : 96));
+    return f;
+}
+
+}  // namespace qt

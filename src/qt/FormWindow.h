@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "SizeRequests.h"
+#include "toolkit/Form.h"
+
+namespace qt {
+
+// The real top-level window of one toolkit form. It paints the form's objects and turns Qt's
+// input and frame events into the form's own; it knows no rule of any game.
+class FormWindow : public QWidget {
+public:
+    // Runs a call into the toolkit on behalf of an event (see Host).
+    using Deliver = std::function<void(const std::function<void()>&)>;
+
+    FormWindow(tk::Form& form, Deliver deliver);
+
+    tk::Form& form() const { return form_; }
+
+    // Brings the window in line with the model: shown or hidden, at the size the game gave it.
+    void sync();
+
+    // The model changed what lies in `box` (twips).
+    void invalidate(const tk::RectF& box);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void keyPress(const QKeyEvent& e);
+    void reportFrame();
+    void applySize();
+    void firstShow();
+    void setPressed(const tk::CommandButton* button);
+
+    tk::Form& form_;
+    Deliver deliver_;
+    bool shownBefore_ = false;
+    const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
+    SizeRequests sizes_;
+    QElapsedTimer sinceCreated_;
+    QTimer sizeRetry_;
+};
+
+}  // namespace qt

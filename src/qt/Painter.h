@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+
+class QPainter;
+class QWidget;
+
+namespace tk {
+class CommandButton;
+class Form;
+}  // namespace tk
+
+namespace qt {
+
+// Paints what of `form` lies in `dirty` (logical pixels), back to front: the form's background,
+// its labels and shapes, then its child windows. `widget` lends its palette and style;
+// `pressed` is the button to draw pushed in, if any.
+void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
+               const tk::CommandButton* pressed);
+
+}  // namespace qt

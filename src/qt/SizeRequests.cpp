@@ -1,0 +1,22 @@
+#include "SizeRequests.h"
+
+namespace qt {
+
+SizeRequests::Decision SizeRequests::decide(QSize wanted, QSize current, std::int64_t nowMs) {
+    if (wanted == current) return {};
+    if (asked_ == wanted && answer_ == current && nowMs - askedAt_ < answerMs) {
+        if (retriedFor_ == current) return {};
+        retriedFor_ = current;
+        return {.retryAt = askedAt_ + answerMs};
+    }
+    asked_ = wanted;
+    askedAt_ = nowMs;
+    answer_.reset();
+    return {.ask = true, .retryAt = std::nullopt};
+}
+
+void SizeRequests::resized(QSize size) {
+    if (asked_ && size != *asked_) answer_ = size;
+}
+
+}  // namespace qt

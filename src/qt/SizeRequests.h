@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSize>
+#include <cstdint>
+#include <optional>
+
+namespace qt {
+
+// When to ask the window system for the size the game wants. The window manager may refuse a size
+// or alter it (a window larger than the screen, say), and a game whose Resize handler insists on
+// its size would ask again at every answer, forever. So a size is not asked for again while the
+// window shows the answer just given to the same request; that refusal is retried once, later, in
+// case it was only a drag of the frame still in progress.
+class SizeRequests {
+public:
+    // How long after a request a different size counts as the window manager's answer to it.
+    static constexpr std::int64_t answerMs = 200;
+
+    struct Decision {
+        bool ask = false;                     // ask for the wanted size now
+        std::optional<std::int64_t> retryAt;  // else decide again at this time
+    };
+
+    // The game wants `wanted`; the window is `current`; `nowMs` is monotonic.
+    Decision decide(QSize wanted, QSize current, std::int64_t nowMs);
+
+    // The window has become `size`.
+    void resized(QSize size);
+
+private:
+    std::optional<QSize> asked_;
+    std::int64_t askedAt_ = 0;
+    std::optional<QSize> answer_;
+    std::optional<QSize> retriedFor_;
+};
+
+}  // namespace qt
