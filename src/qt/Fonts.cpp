@@ -21,7 +21,11 @@ QString familyFor(const std::string& name) {
 }  // namespace
 
 QFont toQFont(const tk::Font& font, int logicalDpi) {
-    QFont f(familyFor(font.name));
+    const QString family = familyFor(font.name);
+    QFont f(family);
+    // DejaVu Sans runs about an eighth wider than the fonts the labels were laid out for: condensed,
+    // a caption such as "Mistakes :" still ends before the label placed after it.
+    if (family != QString::fromStdString(font.name)) f.setStretch(QFont::SemiCondensed);
     f.setWeight(QFont::Normal);
     f.setItalic(false);
     f.setPointSizeF(font.pointSize * 96.0 / (logicalDpi > 0 ? logicalDpi : 96));
