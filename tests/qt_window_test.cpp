@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "edition1/Form1.h"
@@ -302,6 +303,46 @@ TEST_F(Edition2Run, GameOverWindowAndItsEndButton) {
     EXPECT_FALSE(gameOver->isVisible());
 }
 
+// A whole game through the real window, on the real clock: the step raised with "=" so the misses
+// come quickly, the paddle kept at the far left, and the pointer moving over the bare field so the
+// game-over check runs. Form2 then shows the score and level the field ended with, and Enter on
+// END ends the event loop.
+TEST_F(Edition2Run, GameDrivenToGameOverEndsWithEnter) {
+    edition2::Form1& f = program.form1;
+    QWidget* field = nullptr;
+    QWidget* gameOver = nullptr;
+    std::string finalScore;
+    QTimer mover;
+    QTimer::singleShot(0, [&] {
+        field = host.window(f.form);
+        for (int i = 0; i < 350; ++i) {
+            QTest::keyClick(field, Qt::Key_Equal);
+        }
+        mover.start(20);
+    });
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        if (gameOver) return;
+        if (f.form.isVisible()) {
+            finalScore = f.Kill.caption();
+            sendPointer(field, QEvent::MouseMove, QPointF(2, 500), Qt::NoButton, Qt::NoButton);
+            return;
+        }
+        gameOver = host.window(program.form2.form);
+        ASSERT_NE(gameOver, nullptr);
+        EXPECT_TRUE(gameOver->isVisible());
+        EXPECT_EQ(program.form2.Kills.caption(), finalScore);
+        EXPECT_NE(finalScore, "0") << "the ball scored on its way";
+        EXPECT_EQ(program.form2.Label4.caption(), f.wave.caption());
+        QTest::keyClick(gameOver, Qt::Key_Return);
+    });
+    QTimer::singleShot(60000, [&] { app.end(); });  // a hung game fails below instead of hanging
+    EXPECT_EQ(host.run(f.form), 0);
+    ASSERT_NE(gameOver, nullptr) << "no game over within a minute";
+    EXPECT_LT(std::stod(f.Lives.caption()), 0);
+    EXPECT_TRUE(app.hasEnded());
+    EXPECT_FALSE(gameOver->isVisible());
+}
+
 // Tegulon, edition 1: a window the player may size and maximise, its bricks rounded shapes.
 struct Edition1Window : ::testing::Test {
     tk::Application app;
@@ -338,6 +379,25 @@ TEST_F(Edition1Window, MaximisingReportsTheNewSize) {
     EXPECT_EQ(f.Label1.top(), f.form.height() - 1000) << "its Resize ran with the new height";
     window->showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.form.windowState() == tk::WindowState::Normal; }));
+}
+
+// The player drags the real window larger: the labels and the paddle follow the new bottom, and
+// the ball runs on past where the old right edge would have turned it.
+TEST_F(Edition1Window, ResizingTheRealWindowReanchorsAndMovesTheLimits) {
+    window->resize(800, 640);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.form.clientWidth() == 12000; }));
+    ASSERT_EQ(f.form.height(), 640 * 15 + 405);
+    EXPECT_EQ(f.Padle.top(), f.form.height() - 1400);
+    EXPECT_EQ(f.Label1.top(), f.form.height() - 1000);
+    EXPECT_EQ(f.Lives.top(), f.form.height() - 1000);
+
+    f.Ball.setLeft(10500);  // its centre past the old outer width of 10005
+    f.Ball.setTop(6000);
+    f.tmrLeft.setEnabled(false);
+    f.tmrRight.setEnabled(true);
+    QTest::qWait(100);
+    EXPECT_TRUE(f.tmrRight.isEnabled()) << "still heading right";
+    EXPECT_GT(f.Ball.left(), 10500);
 }
 
 }  // namespace
