@@ -185,7 +185,7 @@ xdrive_ball() {
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
     # A trim of a picture with no grey answers with the whole picture.
-    [[ $w -lt 200 && $h -lt 200 ]] || return 0
+    [[ $w -ge 3 && $w -lt 200 && $h -lt 200 ]] || return 0
     echo "$(((x + w / 2) / XDRIVE_SCALE)) $(((y + h / 2) / XDRIVE_SCALE))"
 }
 
