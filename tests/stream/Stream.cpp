@@ -199,11 +199,13 @@ std::vector<Event> regenerate(Edition edition, std::uint64_t seed, std::uint64_t
 constexpr std::uint64_t longestShrink = 200000;
 }  // namespace
 
-std::optional<Failure> run(Edition edition, std::uint64_t seed, std::uint64_t count) {
+std::optional<Failure> run(Edition edition, std::uint64_t seed, std::uint64_t count,
+                           std::uint64_t* live) {
     auto subject = makeSubject(edition);
     Generator generator(seed);
     for (std::uint64_t i = 0; i < count; ++i) {
         const Event e = generator.next(*subject);
+        if (live && !subject->application().hasEnded()) ++*live;
         if (auto broken = step(*subject, e)) {
             // The stream up to here is the shortest prefix that fails; shrink it further.
             Failure failure{seed, regenerate(edition, seed, i + 1), *broken};

@@ -63,8 +63,10 @@ struct Failure {
 void apply(Subject& subject, const Event& event);
 
 // Runs `count` events of the stream `seed`; on a failure, shrinks it to a short stream that still
-// fails.
-std::optional<Failure> run(Edition edition, std::uint64_t seed, std::uint64_t count);
+// fails. Events go on after the program has ended (nothing may react to them); `live`, if given,
+// is increased by the number that reached a running program.
+std::optional<Failure> run(Edition edition, std::uint64_t seed, std::uint64_t count,
+                           std::uint64_t* live = nullptr);
 
 // Drops chunks of a failing stream while it still fails, halving the chunk down to single events.
 std::vector<Event> shrink(std::vector<Event> events,

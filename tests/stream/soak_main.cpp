@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     const std::uint64_t seeds = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
 
     const auto start = std::chrono::steady_clock::now();
+    std::uint64_t live = 0;
     for (std::uint64_t seed = first; seed < first + seeds; ++seed) {
-        if (auto failure = stream::run(edition, seed, events)) {
+        if (auto failure = stream::run(edition, seed, events, &live)) {
             std::printf("edition %d, seed %llu: %s\nshortest failing stream (%zu events):\n",
                         edition == stream::Edition::Two ? 2 : 1, (unsigned long long)seed,
                         failure->what.c_str(), failure->events.size());
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("edition %d: %llu events x %llu seeds, no failure, %.1f s\n",
-                edition == stream::Edition::Two ? 2 : 1, (unsigned long long)events,
-                (unsigned long long)seeds, seconds);
+    std::printf(
+        "edition %d: %llu events x %llu seeds (%llu of them to a running program), no "
+        "failure, %.1f s\n",
+        edition == stream::Edition::Two ? 2 : 1, (unsigned long long)events,
+        (unsigned long long)seeds, (unsigned long long)live, seconds);
     return 0;
 }
