@@ -23,7 +23,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(ids io.github.tegulon.ZorviksTegulon io.github.tegulon.Tegulon)
-set(expected bin/ZorviksTegulon bin/Tegulon share/doc/tegulon/copyright)
+set(expected bin/ZorviksTegulon bin/Tegulon share/doc/tegulon/copyright share/doc/tegulon/changelog.gz)
 foreach(size 32 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tegulon.png)
 endforeach()
