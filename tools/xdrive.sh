@@ -3,7 +3,8 @@
 #
 #   source tools/xsession.sh; source tools/xdrive.sh; xsession_start
 #   xdrive_edition2_minute <window> <seconds>  sweeps, every key of edition 2, button drags,
-#                                              a frame drag, minimise and restore
+#                                              a frame drag, minimise and restore (stops early
+#                                              at game over)
 #   xdrive_to_game_over <window> [seconds]     misses the ball until "Form2" shows; prints its id
 #   xdrive_end <form2-window>                  presses Return on END (clicks it if need be)
 #   xdrive_edition1_minute <window> <seconds>  sweeps over the wall, keypad, button drags,
@@ -198,8 +199,10 @@ XD2_BARE_BOTTOM=515
 _xdrive_edition2_round() {
     local id=$1 round=$2
     local y=$((XD2_BARE_TOP + (round * 37) % (XD2_BARE_BOTTOM - XD2_BARE_TOP)))
+    # Each step stops at game over, so nothing lands on the game-over window by chance.
     xdrive_sweep "$id" "$y" 20 640 25
     xdrive_sweep "$id" "$y" 640 20 25
+    _xdrive_form2 >/dev/null && return 0
     xdrive_numlock_on
     xdrive_key "$id" KP_4 KP_4 KP_6 KP_6 KP_6 KP_4
     xdrive_key "$id" o r y
@@ -212,18 +215,27 @@ _xdrive_edition2_round() {
     xdotool keydown Shift_L
     xdrive_sweep "$id" 440 300 360 6
     xdotool keyup Shift_L
+    _xdrive_form2 >/dev/null && return 0
     # Left button drag speeds the ball up (down to interval 1), right button slows it down.
     xdrive_sweep "$id" 470 100 560 15 3
+    _xdrive_form2 >/dev/null && return 0
     xdrive_sweep "$id" 470 560 100 15 1
+    _xdrive_form2 >/dev/null && return 0
     xdrive_sweep "$id" 470 100 560 15 1
 }
 
+# Stops early, returning 0, if the lives run out and the game-over window shows.
 xdrive_edition2_minute() {
     local id=$1 seconds=${2:-60}
     local end=$(($(_xdrive_now_ms) + seconds * 1000)) round=0
     xdrive_focus "$id"
     while (($(_xdrive_now_ms) < end)); do
+        if _xdrive_form2 >/dev/null; then
+            _xdrive_log "edition 2: game over after $round rounds"
+            return 0
+        fi
         _xdrive_edition2_round "$id" "$round"
+        _xdrive_form2 >/dev/null && continue
         (($(_xdrive_now_ms) < end)) || break
         if ((round % 3 == 1)); then
             xdrive_frame_drag "$id" 60 45
