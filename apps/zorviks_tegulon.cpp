@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "edition2/Program.h"
+#include "qt/DesktopServices.h"
 #include "qt/Host.h"
 
 int main(int argc, char** argv) {
+    qt::keepToTheDisplay();
     QApplication qapp(argc, argv);
     tk::Application app;
     qt::Host host(app, {"ZorviksTegulon", "2.00"});
