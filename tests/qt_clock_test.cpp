@@ -49,8 +49,8 @@ TEST(Clock, ArmsAWakeUpOnlyWhileATimerTicks) {
     EXPECT_FALSE(clock.isArmed());
 }
 
-// A game that insists on its size must not fight a window manager that gives another: each
-// request is asked once, and a refusal is retried once, later.
+// A game that insists on its size must not fight a window manager that gives another: a request
+// is not asked again at its answer, only answerMs after it, as long as the refusal lasts.
 TEST(SizeRequests, NeverInsistsOnASizeTheWindowManagerJustRefused) {
     const QSize pinned(659, 548);
     const QSize dragged(700, 600);
@@ -71,9 +71,14 @@ TEST(SizeRequests, NeverInsistsOnASizeTheWindowManagerJustRefused) {
              Step{"the window manager clamps it: wait", clamped, 1010, false, 1200},
              Step{"it answers the same again: still waiting", clamped, 1020, false, std::nullopt},
              Step{"the retry asks once more", std::nullopt, 1200, true, std::nullopt},
-             Step{"refused the same way: give up", clamped, 1210, false, std::nullopt},
+             // A drag still held refuses alike; a paused game has no tick to ask again.
+             Step{"refused the same way: wait again", clamped, 1210, false, 1400},
+             Step{"and the next retry asks", std::nullopt, 1400, true, std::nullopt},
+             Step{"the player has let go: granted", pinned, 1410, false, std::nullopt},
              Step{"a later drag: ask again", dragged, 5000, true, std::nullopt},
-             Step{"granted", pinned, 5010, false, std::nullopt},
+             Step{"refused as the first was: a retry all the same", clamped, 5010, false, 5200},
+             Step{"the retry asks", std::nullopt, 5200, true, std::nullopt},
+             Step{"granted", pinned, 5210, false, std::nullopt},
          }) {
         SCOPED_TRACE(s.what);
         if (s.resizedTo) {

@@ -215,6 +215,24 @@ TEST_F(Edition2Window, DraggedFrameSpringsBack) {
     EXPECT_EQ(f.form.height(), 8625);
 }
 
+// Paused, no tick asks for the size again: only the retries that follow the window manager's
+// answers bring the window back, and a drag held still answers every request with its own size.
+TEST_F(Edition2Window, FrameDraggedWhilePausedSpringsBack) {
+    QTest::keyClick(window, Qt::Key_P);  // Interval 1 -> 0: no ticks from here on
+    ASSERT_FALSE(host.isClockArmed());
+    for (int drag = 0; drag < 3; ++drag) {
+        SCOPED_TRACE(drag);
+        QTest::qWait(250);         // a fresh drag, well after the last request
+        window->resize(677, 562);  // the player takes the corner, and the game asks back at once
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }));
+        for (int held = 0; held < 3; ++held) {
+            SCOPED_TRACE(held);
+            window->resize(749, 618);  // the drag, still held, answers the request
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }, 1500));
+        }
+    }
+}
+
 TEST_F(Edition2Window, MinimiseAndRestore) {
     window->showMinimized();
     EXPECT_TRUE(

@@ -59,6 +59,10 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     resize(clientPixels(form));
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
+    // A coarse timer may fire a few milliseconds early, while the window manager's answer still
+    // counts as fresh, and the retry would find nothing to do: with the game paused no tick asks
+    // again, and a dragged frame would keep the dragged size.
+    sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
 }
 

@@ -5,9 +5,10 @@ namespace qt {
 SizeRequests::Decision SizeRequests::decide(QSize wanted, QSize current, std::int64_t nowMs) {
     if (wanted == current) return {};
     if (asked_ == wanted && answer_ == current && nowMs - askedAt_ < answerMs) {
-        if (retriedFor_ == current) return {};
-        retriedFor_ = current;
-        return {.retryAt = askedAt_ + answerMs};
+        const std::int64_t due = askedAt_ + answerMs;
+        if (retryAt_ == due) return {};  // already told
+        retryAt_ = due;
+        return {.retryAt = due};
     }
     asked_ = wanted;
     askedAt_ = nowMs;

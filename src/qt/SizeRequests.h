@@ -9,8 +9,10 @@ namespace qt {
 // When to ask the window system for the size the game wants. The window manager may refuse a size
 // or alter it (a window larger than the screen, say), and a game whose Resize handler insists on
 // its size would ask again at every answer, forever. So a size is not asked for again while the
-// window shows the answer just given to the same request; that refusal is retried once, later, in
-// case it was only a drag of the frame still in progress.
+// window shows the answer just given to the same request; a refusal is asked again answerMs after
+// the request, and so on while it lasts, as a drag of the frame refuses every request until the
+// player lets go, however long the button is held. A running game looks again at every tick
+// anyway; a paused one has only these retries.
 class SizeRequests {
 public:
     // How long after a request a different size counts as the window manager's answer to it.
@@ -31,7 +33,7 @@ private:
     std::optional<QSize> asked_;
     std::int64_t askedAt_ = 0;
     std::optional<QSize> answer_;
-    std::optional<QSize> retriedFor_;
+    std::optional<std::int64_t> retryAt_;
 };
 
 }  // namespace qt
