@@ -2,10 +2,12 @@
 
 #include "edition1/Form1.h"
 #include "qt/DesktopServices.h"
+#include "qt/EventLoopSettings.h"
 #include "qt/Host.h"
 
 int main(int argc, char** argv) {
     qt::keepToTheDisplay();
+    qt::settleEventLoop();
     QApplication qapp(argc, argv);
     tk::Application app;
     qt::Host host(app, {"Tegulon", "1.00"});
