@@ -4,14 +4,17 @@
 
 namespace qt {
 
-// How Qt talks to the X server, chosen for a game that repaints a few small boxes 64 times a second
-// and otherwise sleeps. Nothing here changes a pixel or a key, and a setting already made in the
-// environment is kept. Call first in main, before QApplication.
+// How Qt talks to the X server and waits for the next tick, chosen for a game that repaints a few
+// small boxes 64 times a second and otherwise sleeps. Nothing here changes a pixel or a key, and a
+// setting already made in the environment is kept. Call first in main, before QApplication.
 inline void settleEventLoop() {
     // Each tick sends the ball's old and new box, a few kilobytes: in the request itself they cost
     // less than a shared-memory image, whose completion the server reports back and the program
     // must read before it paints again.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
+    // Qt's own event loop makes one poll per wake-up; GLib's prepares, polls and checks every
+    // source each time, for timers and sockets the game does not have.
+    setenv("QT_NO_GLIB", "1", 0);
 }
 
 }  // namespace qt
