@@ -11,12 +11,13 @@
 #                                              resize, maximise and restore, minimise and restore
 #
 # Smaller pieces, used by the above and by tools/xplay:
-#   xdrive_geometry <window>      sets XD_X XD_Y XD_W XD_H (client area on the screen) and
-#                                 XD_FL XD_FR XD_FT XD_FB (frame extents)
+#   xdrive_geometry <window>      sets XD_X XD_Y XD_W XD_H (client area on the screen),
+#                                 XD_FL XD_FR XD_FT XD_FB (frame extents) and XD_ID (the window)
 #   xdrive_numlock_on             turns Num Lock on (the keypad keys then report 4 and 6)
 #   xdrive_focus <window>         raises and focuses the window
 #   xdrive_key <window> key...    focuses the window and presses each key (xdotool key names)
-#   xdrive_point <window> x y     moves the pointer to client pixel x, y
+#   xdrive_point <window> x y     moves the pointer to client pixel x, y (measured by the last
+#                                 xdrive_geometry of that window)
 #   xdrive_sweep <window> y x0 x1 [steps] [button]
 #                                 moves the pointer from x0 to x1 along client row y, button held
 #   xdrive_frame_drag <window> dx dy   drags the frame's bottom-right corner by dx, dy
@@ -44,6 +45,7 @@ _xdrive_log() {
 xdrive_geometry() {
     local id=$1 info extents
     info=$(xwininfo -id "$id" 2>/dev/null) || return 1
+    XD_ID=$id
     XD_X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
     XD_Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
     XD_W=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
@@ -92,7 +94,7 @@ xdrive_key() {
 
 xdrive_point() {
     local id=$1 x=$2 y=$3
-    [[ -n ${XD_X-} ]] || xdrive_geometry "$id"
+    [[ ${XD_ID-} == "$id" ]] || xdrive_geometry "$id"
     xdotool mousemove $((XD_X + x * XDRIVE_SCALE)) $((XD_Y + y * XDRIVE_SCALE))
 }
 
@@ -238,7 +240,16 @@ xdrive_edition2_minute() {
         _xdrive_form2 >/dev/null && continue
         (($(_xdrive_now_ms) < end)) || break
         if ((round % 3 == 1)); then
+            local w=$XD_W h=$XD_H i
             xdrive_frame_drag "$id" 60 45
+            # The window springs back at once; a slow run (valgrind) is given three seconds.
+            for i in $(seq 30); do
+                [[ "${XD_W}x${XD_H}" == "${w}x${h}" ]] && break
+                sleep 0.1
+                xdrive_geometry "$id"
+            done
+            [[ "${XD_W}x${XD_H}" == "${w}x${h}" ]] ||
+                echo "xdrive: edition 2 kept the dragged size ${XD_W}x${XD_H} (was ${w}x${h})" >&2
         elif ((round % 3 == 2)); then
             xdrive_minimise "$id"
             sleep 0.3
