@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "EventGuard.h"
 #include "KeyMap.h"
@@ -69,14 +70,26 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
 void FormWindow::sync() {
     if (!form_.isVisible()) {
         setPressed(nullptr);
+        changed_ = QRegion();
         if (isVisible()) hide();
         return;
     }
     applySize();
     if (!isVisible()) {
         if (!shownBefore_) firstShow();
+        changed_ = QRegion();  // the first expose paints it all
         show();
+        return;
     }
+    paintChanges();
+}
+
+// Painted at once, at the end of the call that changed them: a tick costs one wake-up, where an
+// update() would post a request and wake the event loop a second time to paint.
+void FormWindow::paintChanges() {
+    if (changed_.isEmpty()) return;
+    const QRegion r = std::exchange(changed_, QRegion());
+    repaint(r);
 }
 
 void FormWindow::firstShow() {
@@ -109,7 +122,7 @@ void FormWindow::applySize() {
 
 void FormWindow::invalidate(const tk::RectF& box) {
     const QRect r = dirtyPixels(box, size()) & rect();
-    if (!r.isEmpty()) update(r);
+    if (!r.isEmpty()) changed_ += r;
 }
 
 void FormWindow::setPressed(const tk::CommandButton* button) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -24,7 +25,7 @@ public:
     // Brings the window in line with the model: shown or hidden, at the size the game gave it.
     void sync();
 
-    // The model changed what lies in `box` (twips).
+    // The model changed what lies in `box` (twips); painted at the next sync().
     void invalidate(const tk::RectF& box);
 
 protected:
@@ -43,6 +44,7 @@ private:
     void applySize();
     void firstShow();
     void setPressed(const tk::CommandButton* button);
+    void paintChanges();
 
     tk::Form& form_;
     Deliver deliver_;
@@ -51,6 +53,7 @@ private:
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
+    QRegion changed_;  // what the model changed since the last sync
 };
 
 }  // namespace qt
