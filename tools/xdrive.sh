@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # XD_* are for the caller
 # Sourced by the tools that play the real windows: drives a running program's window with real
 # input only (xdotool's XTEST pointer and keys, clicks and drags on openbox's frame).
 #
@@ -282,7 +283,7 @@ xdrive_to_game_over() {
         fi
         ball=$(xdrive_ball "$id")
         if [[ -n $ball ]]; then
-            read -r bx by <<<"$ball"
+            read -r bx _ <<<"$ball"
             # The far side of the field from the ball, so the paddle never meets it.
             if ((bx < 330)); then px=610; else px=50; fi
         fi
