@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Form1.h"
+#include "toolkit/LabelLayout.h"
 
 namespace edition2 {
 
@@ -13,16 +14,9 @@ namespace {
 const tk::Font big{"MS Sans Serif", 18};
 const tk::Font standard{};  // the window's default font
 
-struct LabelSpec {
-    const char* name;
-    tk::RectF box;
-    const char* caption;
-    const tk::Font& font;
-};
-
 // Front to back. Kill lies in front of Label2, so the score is never covered by the "Score"
 // label's background however many digits it grows.
-const LabelSpec labels[] = {
+const tk::LabelLayout labels[] = {
     {"Label3", {4200, 7800, 975, 375}, "Level", big},
     {"Kill", {1560, 7800, 1935, 375}, "0", big},
     {"Label2", {480, 7800, 2535, 375}, "Score", big},
@@ -137,7 +131,7 @@ tk::ControlArray<tk::PictureBox> buildForm1(tk::Form& form) {
                                   tk::colour::yellow, i));
     }
 
-    for (const LabelSpec& l : labels) form.addLabel(l.name, l.box, l.caption, l.font);
+    tk::addLabels(form, labels);
 
     // The ball passes behind the paddle and the labels.
     const auto& params = core::edition2Parameters;

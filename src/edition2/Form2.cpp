@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "Form1.h"
+#include "toolkit/LabelLayout.h"
 
 namespace edition2 {
 
@@ -9,14 +10,7 @@ namespace {
 const tk::Font huge{"MS Sans Serif", 24};
 const tk::Font big{"MS Sans Serif", 18};
 
-struct LabelSpec {
-    const char* name;
-    tk::RectF box;
-    const char* caption;
-    const tk::Font& font;
-};
-
-const LabelSpec labels[] = {
+const tk::LabelLayout labels[] = {
     {"Label1", {1440, 240, 3015, 615}, "GAME OVER", huge},
     {"label2", {240, 1320, 975, 615}, "Score", big},
     {"Kills", {1560, 1320, 1815, 615}, "0", big},
@@ -25,7 +19,7 @@ const LabelSpec labels[] = {
 };
 
 tk::Form& build(tk::Form& form) {
-    for (const LabelSpec& l : labels) form.addLabel(l.name, l.box, l.caption, l.font);
+    tk::addLabels(form, labels);
     form.addCommandButton("EXIT", {4200, 1800, 1695, 735}, "END", tk::Font{});
     return form;
 }
