@@ -18,6 +18,7 @@ xsession_start() {
     done
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
     XSESSION_XVFB=$!
+    trap xsession_stop EXIT  # set at once, so a script that fails from here on leaves no server behind
     export DISPLAY=":$n"
     # Qt wants a private runtime directory; a root shell in CI often has none.
     [[ -n ${XDG_RUNTIME_DIR-} ]] || export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -33,7 +34,6 @@ xsession_start() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.05
     done
-    trap xsession_stop EXIT
 }
 
 xsession_stop() {
