@@ -23,8 +23,8 @@ QString familyFor(const std::string& name) {
 QFont toQFont(const tk::Font& font, int logicalDpi) {
     const QString family = familyFor(font.name);
     QFont f(family);
-    // DejaVu Sans runs about an eighth wider than the fonts the labels were laid out for: condensed,
-    // a caption such as "Mistakes :" still ends before the label placed after it.
+    // DejaVu Sans runs about an eighth wider than the fonts the labels were laid out for:
+    // condensed, a caption such as "Mistakes :" still ends before the label placed after it.
     if (family != QString::fromStdString(font.name)) f.setStretch(QFont::SemiCondensed);
     f.setWeight(QFont::Normal);
     f.setItalic(false);
