@@ -154,6 +154,42 @@ TEST_F(PointerTest, PressOnALabelOrChildWindowKeepsMovesFromTheFormUntilRelease)
     EXPECT_TRUE(form.formHasCapture());
 }
 
+// The window was unmapped mid-drag, or a grab broken: the release never came. The first move
+// with no button held ends the capture, clicks nothing, and is routed where the pointer is.
+TEST_F(PointerTest, MoveWithNoButtonHeldEndsACaptureWhoseReleaseWasLost) {
+    struct Case {
+        const char* pressedOn;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"the form", 500, 500}, {"a label", 1500, 1200}, {"a button", 5000, 3300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressedOn);
+        moves.clear();
+        form.pointerPress(tk::leftButton, tk::leftButton, 0, c.x, c.y);
+        form.pointerMove(tk::leftButton, 0, 2000, 1100);  // over the front label, button held
+        form.pointerMove(0, 0, 1500, 1200);  // the release was lost; still over the label
+        form.pointerMove(0, 0, 500, 500);    // the bare form
+        EXPECT_FALSE(form.formHasCapture());
+        const bool formCaptured = std::string(c.pressedOn) == "the form";
+        if (formCaptured)
+            EXPECT_THAT(moves, ElementsAre("1 0 2000,1100", "0 0 500,500"));
+        else
+            EXPECT_THAT(moves, ElementsAre("0 0 500,500"));
+
+        // The next press starts a capture of its own, and its release ends it as usual.
+        form.pointerPress(tk::leftButton, tk::leftButton, 0, 500, 500);
+        EXPECT_TRUE(form.formHasCapture());
+        form.pointerRelease(tk::leftButton, 0, 0, 500, 500);
+    }
+    // A button pressed on Go whose release was lost never clicks it, even when the next release
+    // comes over it.
+    form.pointerPress(tk::leftButton, tk::leftButton, 0, 5000, 3300);
+    form.pointerMove(0, 0, 5000, 3300);
+    form.pointerRelease(tk::leftButton, 0, 0, 5000, 3300);
+    EXPECT_THAT(log, IsEmpty());
+}
+
 TEST_F(PointerTest, PressAndReleaseOverACommandButtonClicksIt) {
     click(tk::leftButton, 5000, 3300, 5400, 3500);
     EXPECT_THAT(log, ElementsAre("click Go"));

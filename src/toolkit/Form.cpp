@@ -178,6 +178,13 @@ Control* Form::pointerTarget(float x, float y) const {
 
 void Form::pointerMove(int buttons, int shift, float x, float y) {
     if (!accepting()) return;
+    // A capture lasts while a button is held. A move with none held means the release went
+    // astray (the window was unmapped mid-drag, a grab was broken): the capture ends here, with
+    // no click, and this move goes where the pointer is.
+    if (buttons == 0 && capture_ != Capture::None) {
+        capture_ = Capture::None;
+        captureControl_ = nullptr;
+    }
     const bool toForm =
         capture_ == Capture::Form || (capture_ == Capture::None && pointerTarget(x, y) == nullptr);
     if (toForm && onMouseMove) onMouseMove(buttons, shift, x, y);
