@@ -26,11 +26,14 @@ Two programs come in this package:
 ")  # the closing newline keeps CPack from stripping the last line's indent
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tegulon/tegulon)
+# No Homepage field: the project has no public address yet.
 # The libraries come from dpkg-shlibdeps. The labels were laid out for a font Debian does not
 # have, so the game draws them in DejaVu Sans, which nothing else brings in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Qt's Wayland plugin lets a Wayland desktop scale the window and deliver its input natively;
+# without it Qt falls back to XWayland, which works too, so it is recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
