@@ -144,7 +144,7 @@ bool FormWindow::event(QEvent* e) {
 }
 
 void FormWindow::keyPress(const QKeyEvent& e) {
-    const int code = virtualKey(e.key(), e.modifiers());
+    const int code = virtualKey(e);
     if (code == 0) return;
     const int shift = modifierMask(e.modifiers()) | ownModifier(e.key());
     deliver_([this, code, shift] { form_.keyDown(code, shift); });

@@ -1,5 +1,9 @@
 #include "KeyMap.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include "X11Layouts.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -22,6 +26,8 @@ int keypadKey(int qtKey) {
             return tk::key::numpadDecimal;
         case Qt::Key_Slash:
             return tk::key::numpadDivide;
+        case Qt::Key_Equal:
+            return tk::key::numpadEqual;
         default:
             return 0;
     }
@@ -153,6 +159,16 @@ int mainKey(int qtKey) {
 }
 
 }  // namespace
+
+int virtualKey(const QKeyEvent& e) {
+    // A synthesised event (QTest, the offscreen platform) carries no keycode.
+    if (e.nativeScanCode() != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (X11Layouts* layouts = X11Layouts::instance())
+            if (const int code =
+                    layouts->code(e.nativeScanCode(), e.nativeModifiers(), e.nativeVirtualKey()))
+                return code;
+    return virtualKey(e.key(), e.modifiers());
+}
 
 int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier)

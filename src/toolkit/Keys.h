@@ -29,11 +29,21 @@ constexpr int numpadAdd = 107;
 constexpr int numpadSubtract = 109;
 constexpr int numpadDecimal = 110;
 constexpr int numpadDivide = 111;
-constexpr int f1 = 112;       // F1..F24 follow in order
-constexpr int oemPlus = 187;  // the main keyboard's equals/plus key
+constexpr int f1 = 112;           // F1..F24 follow in order
+constexpr int numpadEqual = 146;  // the keypad's own '=', never the main keyboard's equals key
+constexpr int oem1 = 186;         // ';:' on a US keyboard
+constexpr int oemPlus = 187;      // the main keyboard's equals/plus key
 constexpr int oemComma = 188;
 constexpr int oemMinus = 189;
 constexpr int oemPeriod = 190;
+constexpr int oem2 = 191;    // '/?' on a US keyboard
+constexpr int oem3 = 192;    // '`~'
+constexpr int oem4 = 219;    // '[{'
+constexpr int oem5 = 220;    // backslash and bar
+constexpr int oem6 = 221;    // ']}'
+constexpr int oem7 = 222;    // quotes
+constexpr int oem8 = 223;    // what European layouts give a key with none of the above
+constexpr int oem102 = 226;  // the extra key beside left Shift on ISO keyboards
 }  // namespace tk::key
 
 namespace tk {
