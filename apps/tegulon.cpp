@@ -2,13 +2,16 @@
 
 #include "edition1/Form1.h"
 #include "qt/DesktopServices.h"
+#include "qt/DisplayCheck.h"
 #include "qt/EventLoopSettings.h"
 #include "qt/Host.h"
 
 int main(int argc, char** argv) {
     qt::keepToTheDisplay();
     qt::settleEventLoop();
+    qt::DisplayCheck display("Tegulon");
     QApplication qapp(argc, argv);
+    display.opened();
     tk::Application app;
     qt::Host host(app, {"Tegulon", "1.00"});
     edition1::Form1 form1(app);

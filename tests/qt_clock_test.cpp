@@ -34,6 +34,7 @@ TEST(Clock, ArmsAWakeUpOnlyWhileATimerTicks) {
     int ticks = 0;
     timer.onTimer = [&] { ++ticks; };
 
+    clock.begin();
     clock.reschedule();
     EXPECT_FALSE(clock.isArmed()) << "Interval 0";
 

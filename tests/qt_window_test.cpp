@@ -245,7 +245,7 @@ TEST_F(Edition2Window, MinimiseAndRestore) {
 
 // Ticks come from the real clock; a paused game keeps no wake-up armed at all.
 TEST_F(Edition2Window, PausedGameArmsNoWakeUp) {
-    EXPECT_TRUE(host.isClockArmed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.isClockArmed(); }));  // begun with the loop
     QTest::keyClick(window, Qt::Key_P);  // Interval 1 -> 0
     EXPECT_FALSE(host.isClockArmed());
     const float left = f.Ball.left();

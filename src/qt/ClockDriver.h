@@ -18,10 +18,10 @@ constexpr std::int64_t quantumAt(std::int64_t elapsedNs) {
     return elapsedNs / nsPerQuantum;
 }
 
-// Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from when the
-// driver was made. Quanta are computed from the elapsed time, never counted, so late wake-ups
-// cause no drift. It keeps one single-shot wake-up armed for the next due tick, and none while no
-// timer ticks, so an idle or paused game costs nothing.
+// Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from begin().
+// Quanta are computed from the elapsed time, never counted, so late wake-ups cause no drift. It
+// keeps one single-shot wake-up armed for the next due tick, and none while no timer ticks, so an
+// idle or paused game costs nothing.
 class ClockDriver {
 public:
     // `run` wraps every batch of ticks (the host catches exceptions there).
@@ -31,10 +31,21 @@ public:
     ClockDriver(const ClockDriver&) = delete;
     ClockDriver& operator=(const ClockDriver&) = delete;
 
-    std::int64_t currentQuantum() const { return quantumAt(clock_.nsecsElapsed()); }
+    // Starts the clock at quantum 0. Until then no tick runs and no wake-up is armed, however
+    // long the start takes.
+    void begin();
+    // Begins the clock at the first pass of the event loop that runs next.
+    void beginWithTheEventLoop();
+    bool hasBegun() const { return clock_.isValid(); }
+
+    std::int64_t currentQuantum() const {
+        return hasBegun() ? quantumAt(clock_.nsecsElapsed()) : 0;
+    }
 
     // Runs every tick that is due by now.
-    void catchUp() { timers_.advanceTo(currentQuantum()); }
+    void catchUp() {
+        if (hasBegun()) timers_.advanceTo(currentQuantum());
+    }
 
     // Arms the wake-up for the next due tick, or disarms it; call after anything that may have
     // changed a timer.

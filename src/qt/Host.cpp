@@ -46,8 +46,12 @@ int Host::run(tk::Form& startForm) {
     return 0;
 }
 
+// Load and the first showing run here, before the clock: a start that is slow for any reason
+// (a loaded machine, valgrind) must not find ticks already due, and the ball starts from its
+// laid-out place the moment the loop can show it.
 void Host::start(tk::Form& startForm) {
     deliver([&] { app_.start(startForm); });
+    clock_.beginWithTheEventLoop();
 }
 
 QWidget* Host::window(const tk::Form& form) const {

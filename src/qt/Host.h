@@ -39,7 +39,8 @@ public:
     // Returns 0, the program's exit code.
     int run(tk::Form& startForm);
 
-    // Starts the toolkit with `startForm` and returns; whoever calls it runs the event loop.
+    // Starts the toolkit with `startForm` (Load, then the first showing) and returns; whoever
+    // calls it runs the event loop, and the clock begins with that loop's first pass.
     void start(tk::Form& startForm);
 
     // The real window of `form` once it has been shown, else nullptr.

@@ -1,0 +1,160 @@
+#include "DisplayCheck.h"
+
+#include <unistd.h>
+
+#include <QBackingStore>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPaintDevice>
+#include <QScreen>
+#include <QString>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qt {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+// The check's state lives here because Qt's message handler is a plain function. One check at a
+// time, in main.
+struct Watch {
+    QMutex mutex;  // Qt may log from its display reader thread too
+    std::string program;
+    bool active = false;
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+    std::vector<std::string> unreachable;  // what the platforms could not connect to
+};
+
+Watch& watch() {
+    static Watch w;
+    return w;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The platforms' own words for a display they could not connect to, as a phrase for the player.
+void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& text) {
+    const QByteArray category = ctx.category ? QByteArray(ctx.category) : QByteArray();
+    static const QString xcbFailure = QStringLiteral("could not connect to display");
+    if (category == "qt.qpa.xcb" && text.startsWith(xcbFailure)) {
+        const std::string name = text.mid(xcbFailure.size()).trimmed().toStdString();
+        w.unreachable.push_back(name.empty() ? "DISPLAY is not set"
+                                             : "no X display answers at '" + name + "'");
+    } else if (category.startsWith("qt.qpa.wayland") &&
+               text.contains(QLatin1String("wl_display"))) {
+        const std::string name = env("WAYLAND_DISPLAY");
+        w.unreachable.push_back(name.empty()
+                                    ? "no Wayland display answers (WAYLAND_DISPLAY is not set)"
+                                    : "no Wayland display answers at '" + name + "'");
+    }
+}
+
+[[noreturn]] void quit(const std::string& program, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
+    std::fflush(stderr);
+    _exit(1);  // Qt is half made: nothing of it may run on the way out
+}
+
+// Puts Qt's handler back and passes on everything held, in order. Called with the mutex held.
+void release(Watch& w) {
+    if (!w.active) return;
+    w.active = false;
+    qInstallMessageHandler(w.previous);
+    for (const HeldMessage& m : std::exchange(w.held, {})) {
+        const QMessageLogContext ctx(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                     m.function.isNull() ? nullptr : m.function.constData(),
+                                     m.category.isNull() ? nullptr : m.category.constData());
+        qt_message_output(m.type, ctx, m.text);
+    }
+}
+
+void hold(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
+    Watch& w = watch();
+    QMutexLocker lock(&w.mutex);
+    if (!w.active) {  // released while this message was on its way
+        lock.unlock();
+        qt_message_output(type, ctx, text);
+        return;
+    }
+    if (type != QtFatalMsg) {
+        noteUnreachable(w, ctx, text);
+        w.held.push_back({type, QByteArray(ctx.file), QByteArray(ctx.function),
+                          QByteArray(ctx.category), ctx.line, text});
+        return;
+    }
+    if (!w.unreachable.empty()) {
+        std::string why = "no display to open a window on: ";
+        for (std::size_t i = 0; i < w.unreachable.size(); ++i)
+            why += (i ? "; " : "") + w.unreachable[i];
+        why +=
+            " (set DISPLAY to an X display such as :0, or WAYLAND_DISPLAY to a Wayland one "
+            "such as wayland-0)";
+        quit(w.program, why);
+    }
+    // Not a display that is missing: Qt says what is wrong, in its own words, and ends as it does.
+    release(w);
+    lock.unlock();
+    qt_message_output(type, ctx, text);
+}
+
+// Whether the painter can draw on a window of this screen: a window that is never shown, with
+// the backing store every window paints into.
+bool canPaint() {
+    QWindow probe;
+    probe.setSurfaceType(QSurface::RasterSurface);
+    probe.resize(8, 8);
+    probe.create();
+    QBackingStore store(&probe);
+    store.resize(probe.size());
+    const QPaintDevice* device = store.paintDevice();
+    return device && device->paintEngine();
+}
+
+}  // namespace
+
+DisplayCheck::DisplayCheck(const char* program) {
+    Watch& w = watch();
+    QMutexLocker lock(&w.mutex);
+    w.program = program;
+    w.held.clear();
+    w.unreachable.clear();
+    w.active = true;
+    w.previous = qInstallMessageHandler(hold);
+}
+
+DisplayCheck::~DisplayCheck() {
+    Watch& w = watch();
+    QMutexLocker lock(&w.mutex);
+    release(w);
+}
+
+void DisplayCheck::opened() {
+    Watch& w = watch();
+    // Still holding Qt's messages: a screen that cannot be painted on is told in one line.
+    if (!canPaint()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int depth = screen ? screen->depth() : 0;
+        quit(w.program, "cannot draw on this screen: its " + std::to_string(depth) +
+                            "-bit pixels are not supported (use a screen of 16, 24 or 32 bits)");
+    }
+    QMutexLocker lock(&w.mutex);
+    release(w);
+}
+
+}  // namespace qt
