@@ -1,0 +1,502 @@
+// What the games cost the machine in real windows, next to the floor (bench/floor.cpp): on a
+// private Xvfb with openbox, the floor, ZorviksTegulon and Tegulon are launched in turn, run after
+// run, so load from other work on the machine falls on all alike. Each launch is measured:
+//   launch to first frame: exec to the first grab of the window with yellow in it (a brick);
+//   ball in play, no input: the program's CPU, the X server's CPU, the program's wake-ups;
+//   the same with the pointer swept over a label, 125 moves a second (the same sweep for all);
+//   paused (P; Tegulon has no pause key): CPU and wake-ups;
+//   peak RSS (VmHWM) at the end.
+// It prints medians [min..max] with the ratios to the floor and the targets. A benchmark, not a
+// test: nothing fails on a figure.
+//
+//   window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds S]
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// --- processes
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1) {
+    const pid_t pid = fork();
+    if (pid < 0) fail("fork failed");
+    if (pid == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd) close(fd);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        std::perror("exec");
+        _exit(127);
+    }
+    return pid;
+}
+
+void end(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Calls `f` with the path of each of the process's threads.
+template <class F>
+void forEachThread(pid_t pid, F f) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return;
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') f(tasks + "/" + e->d_name);
+    closedir(dir);
+}
+
+// CPU seconds of all its threads, to the nanosecond the scheduler counts (the clock ticks of
+// /proc/PID/stat are a hundredth of a second, too coarse for a program that sleeps).
+double cpuSeconds(pid_t pid) {
+    double ns = 0;
+    forEachThread(pid, [&](const std::string& task) {
+        std::istringstream in(slurp(task + "/schedstat"));
+        double onCpu = 0;
+        if (in >> onCpu) ns += onCpu;
+    });
+    return ns / 1e9;
+}
+
+// Context switches of all its threads: every wake-up is one.
+long wakeUps(pid_t pid) {
+    long n = 0;
+    forEachThread(pid, [&](const std::string& task) {
+        std::istringstream status(slurp(task + "/status"));
+        std::string key;
+        long value;
+        while (status >> key)
+            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
+                status >> value)
+                n += value;
+    });
+    return n;
+}
+
+double statusMiB(pid_t pid, const std::string& key) {
+    std::istringstream status(slurp("/proc/" + std::to_string(pid) + "/status"));
+    std::string k;
+    while (status >> k)
+        if (k == key + ":") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+    return 0;
+}
+
+// --- the X side
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;  // a window may vanish or be unmapped between two requests
+}
+
+bool hasCaption(Display* d, Window w, const std::string& caption) {
+    char* name = nullptr;
+    if (!XFetchName(d, w, &name) || !name) return false;
+    const bool same = caption == name;
+    XFree(name);
+    return same;
+}
+
+// The first viewable window under `w` with that caption (the window manager reparents clients).
+Window findWindow(Display* d, Window w, const std::string& caption) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && hasCaption(d, w, caption))
+        return w;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && !found; ++i) found = findWindow(d, children[i], caption);
+    if (children) XFree(children);
+    return found;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    return int(((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+
+// A saturated yellow: red and green high, blue low.
+bool showsYellow(Display* d, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
+    XImage* image =
+        XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool found = false;
+    for (int y = 0; y < image->height && !found; y += 2)
+        for (int x = 0; x < image->width && !found; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            found = channel(p, image->red_mask) >= 200 && channel(p, image->green_mask) >= 200 &&
+                    channel(p, image->blue_mask) <= 100;
+        }
+    XDestroyImage(image);
+    return found;
+}
+
+struct Session {
+    pid_t xvfb = 0, wm = 0;
+    Display* d = nullptr;
+    std::string display;
+
+    void start(const std::string& logDir) {
+        int fds[2];
+        if (pipe(fds) != 0) fail("pipe failed");
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp"},
+                     logDir + "/xvfb.log", fds[1]);
+        close(fds[1]);
+        char number[16] = {};
+        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (n <= 0) fail("Xvfb did not start (see " + logDir + "/xvfb.log)");
+        display = ":" + std::to_string(std::atoi(number));
+        setenv("DISPLAY", display.c_str(), 1);
+        d = XOpenDisplay(nullptr);
+        if (!d) fail("cannot open " + display);
+        XSetErrorHandler(ignoreErrors);
+        wm = spawn({"openbox"}, logDir + "/openbox.log");
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 200; ++i) {
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data);
+            if (data) XFree(data);
+            if (items > 0) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        fail("openbox did not take the screen");
+    }
+
+    void stop() {
+        if (d) XCloseDisplay(d);
+        d = nullptr;
+        end(wm);
+        end(xvfb);
+        wm = xvfb = 0;
+    }
+
+    // The window's point (x, y) on the screen.
+    std::pair<int, int> onScreen(Window w, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+        return {rx, ry};
+    }
+
+    void movePointer(int x, int y) {
+        XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+        XFlush(d);
+    }
+
+    void pressKey(Window w, KeySym key) {
+        XSetInputFocus(d, w, RevertToParent, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(100ms);
+        const KeyCode code = XKeysymToKeycode(d, key);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        XFlush(d);
+    }
+};
+
+// --- what is measured
+
+struct Subject {
+    std::string name, caption, program;
+    bool pauses;
+    int sweepLeft, sweepRight, sweepY;  // a label's row, in window coordinates
+};
+
+using Figures = std::map<std::string, std::vector<double>>;
+
+struct Interval {
+    double cpu, xcpu, wakes;  // per minute, per minute, per second
+};
+
+Interval measure(pid_t pid, pid_t xvfb, double seconds, const std::function<void()>& during = {}) {
+    const double c0 = cpuSeconds(pid), x0 = cpuSeconds(xvfb);
+    const long s0 = wakeUps(pid);
+    const Clock::time_point t0 = Clock::now();
+    if (during)
+        during();
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    return {(cpuSeconds(pid) - c0) * 60 / t, (cpuSeconds(xvfb) - x0) * 60 / t,
+            double(wakeUps(pid) - s0) / t};
+}
+
+// One launch, measured; returns false if no first frame showed.
+bool run(Session& x, const Subject& s, double seconds, const std::string& logDir, Figures& out) {
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log");
+    Window w = 0;
+    double firstMs = -1;
+    while (Clock::now() - start < 30s) {
+        if (!w) w = findWindow(x.d, DefaultRootWindow(x.d), s.caption);
+        if (w && showsYellow(x.d, w)) {
+            firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (firstMs < 0) {
+        end(pid);
+        return false;
+    }
+    out["first_ms"].push_back(firstMs);
+    x.movePointer(0, 0);  // off the window
+    std::this_thread::sleep_for(2s);
+
+    const Interval play = measure(pid, x.xvfb, seconds);
+    out["play_cpu"].push_back(play.cpu);
+    out["play_xcpu"].push_back(play.xcpu);
+    out["play_wakes"].push_back(play.wakes);
+
+    const Interval swept = measure(pid, x.xvfb, seconds, [&] {
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(seconds));
+        Clock::time_point next = Clock::now();
+        int at = s.sweepLeft, dir = 1;
+        while (Clock::now() < end) {
+            const auto [sx, sy] = x.onScreen(w, at, s.sweepY);
+            x.movePointer(sx, sy);
+            if (at + dir > s.sweepRight || at + dir < s.sweepLeft) dir = -dir;
+            at += dir;
+            next += 8ms;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    out["sweep_cpu"].push_back(swept.cpu);
+    out["sweep_xcpu"].push_back(swept.xcpu);
+    out["sweep_wakes"].push_back(swept.wakes);
+    x.movePointer(0, 0);
+
+    if (s.pauses) {
+        x.pressKey(w, XK_p);
+        std::this_thread::sleep_for(1s);
+        const Interval paused = measure(pid, x.xvfb, seconds);
+        out["pause_cpu"].push_back(paused.cpu);
+        out["pause_wakes"].push_back(paused.wakes);
+    }
+    out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
+    end(pid);
+    return true;
+}
+
+// --- the table
+
+struct Stats {
+    double median = NAN, min = NAN, max = NAN;
+};
+
+Stats stats(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
+
+std::string cell(const Stats& s, const char* format) {
+    if (std::isnan(s.median)) return "-";
+    char buf[96];
+    const std::string f = std::string(format) + " [" + format + ".." + format + "]";
+    std::snprintf(buf, sizeof buf, f.c_str(), s.median, s.min, s.max);
+    return buf;
+}
+
+std::string ratio(const Stats& a, const Stats& b) {
+    if (std::isnan(a.median) || std::isnan(b.median) || b.median <= 0) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", a.median / b.median);
+    return buf;
+}
+
+std::string loadAverage() {
+    std::istringstream in(slurp("/proc/loadavg"));
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+struct Row {
+    const char* label;
+    const char* key;
+    const char* format;
+    const char* target;                                    // for ZorviksTegulon
+    std::function<bool(double ours, double ratio)> meets;  // null: no target
+};
+
+void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
+    const auto get = [](const Figures& f, const char* k) {
+        const auto it = f.find(k);
+        return it == f.end() ? Stats{} : stats(it->second);
+    };
+    const std::vector<Row> rows = {
+        {"CPU s/min, ball in play", "play_cpu", "%.3f", "<= 2.0x floor",
+         [](double, double r) { return r <= 2.0; }},
+        {"Xvfb CPU s/min, ball in play", "play_xcpu", "%.3f", "", nullptr},
+        {"wake-ups/s, ball in play", "play_wakes", "%.1f", "", nullptr},
+        {"CPU s/min, pointer swept", "sweep_cpu", "%.3f", "<= 2.5x floor",
+         [](double, double r) { return r <= 2.5; }},
+        {"Xvfb CPU s/min, pointer swept", "sweep_xcpu", "%.3f", "", nullptr},
+        {"wake-ups/s, pointer swept", "sweep_wakes", "%.1f", "", nullptr},
+        {"CPU s/min, paused", "pause_cpu", "%.3f", "none measurable",
+         [](double o, double) { return o < 0.005; }},
+        {"wake-ups/s, paused", "pause_wakes", "%.2f", "none",
+         [](double o, double) { return o < 0.05; }},
+        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "<= 31.7",
+         [](double o, double) { return o <= 31.7; }},
+        {"launch to first frame ms", "first_ms", "%.0f", "<= 97",
+         [](double o, double) { return o <= 97; }},
+    };
+    std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", "figure", "floor", "ZorviksTegulon",
+                "/floor", "target", "met", "Tegulon", "/floor");
+    for (const Row& r : rows) {
+        const Stats f = get(floor, r.key), z = get(e2, r.key), t = get(e1, r.key);
+        std::string met;
+        if (r.meets && !std::isnan(z.median))
+            met = r.meets(z.median, f.median > 0 ? z.median / f.median : 0) ? "yes" : "NO";
+        std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", r.label,
+                    cell(f, r.format).c_str(), cell(z, r.format).c_str(), ratio(z, f).c_str(),
+                    r.target, met.c_str(), cell(t, r.format).c_str(), ratio(t, f).c_str());
+    }
+    // The same CPU, per tick of 15.625 ms.
+    const auto perTick = [](const Stats& s) {
+        return Stats{s.median * 1e6 / 60 / 64, s.min * 1e6 / 60 / 64, s.max * 1e6 / 60 / 64};
+    };
+    const Stats f = perTick(get(floor, "play_cpu")), z = perTick(get(e2, "play_cpu")),
+                t = perTick(get(e1, "play_cpu"));
+    std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", "µs a tick, ball in play",
+                cell(f, "%.0f").c_str(), cell(z, "%.0f").c_str(), ratio(z, f).c_str(), "", "",
+                cell(t, "%.0f").c_str(), ratio(t, f).c_str());
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds "
+                 "S] [--only floor,edition2,edition1]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> opt{
+        {"--runs", "3"}, {"--seconds", "30"}, {"--only", "floor,edition2,edition1"}};
+    for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
+    if (argc % 2 == 0 || !opt.count("--floor") || !opt.count("--edition2") ||
+        !opt.count("--edition1"))
+        return usage();
+    const int runs = std::atoi(opt["--runs"].c_str());
+    const double seconds = std::atof(opt["--seconds"].c_str());
+    if (runs < 1 || seconds <= 0) return usage();
+
+    const std::vector<Subject> all = {
+        {"floor", "Tegulon floor", opt["--floor"], true, 110, 220, 532},
+        {"edition2", "Zorvik's Crazy Tegulon", opt["--edition2"], true, 110, 220, 532},
+        {"edition1", "Form1", opt["--edition1"], false, 610, 645, 468},
+    };
+    std::vector<Subject> subjects;
+    for (const Subject& s : all)
+        if (("," + opt["--only"] + ",").find("," + s.name + ",") != std::string::npos)
+            subjects.push_back(s);
+
+    char dirTemplate[] = "/tmp/window_bench.XXXXXX";
+    const std::string logDir = mkdtemp(dirTemplate);
+    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", logDir.c_str(), 1);
+    chmod(logDir.c_str(), 0700);
+
+    Session x;
+    x.start(logDir);
+    const std::string loadBefore = loadAverage();
+    std::map<std::string, Figures> figures;
+    // One launch of each first, not counted: the page cache warm for all.
+    for (const Subject& s : subjects) {
+        const Clock::time_point t = Clock::now();
+        const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log");
+        while (Clock::now() - t < 30s && !findWindow(x.d, DefaultRootWindow(x.d), s.caption))
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(1s);
+        end(pid);
+    }
+    for (int r = 1; r <= runs; ++r)
+        for (const Subject& s : subjects) {
+            std::fprintf(stderr, "window_bench: run %d of %d, %s: %g s each of play, sweep%s\n", r,
+                         runs, s.name.c_str(), seconds, s.pauses ? ", pause" : "");
+            if (!run(x, s, seconds, logDir, figures[s.name])) {
+                x.stop();
+                fail(s.name + " showed no first frame (see " + logDir + ")");
+            }
+        }
+    const std::string loadAfter = loadAverage();
+    x.stop();
+
+    std::printf(
+        "\nwindow_bench: %d runs of %g s; medians [min..max]; load average %s before, %s "
+        "after; %ld cores\n",
+        runs, seconds, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    printTable(figures["floor"], figures["edition2"], figures["edition1"]);
+    return 0;
+}
