@@ -1,0 +1,168 @@
+#include "FreshRoot.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+namespace freshinstall {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const mirror = "http://deb.debian.org/debian";
+// Root's PATH on Debian, for apt and dpkg; a test that starts a game passes a user's PATH after it.
+const char* const rootPath = "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+// The mount points at or below `dir`, deepest first, as the kernel lists them now.
+std::vector<fs::path> mountsUnder(const fs::path& dir) {
+    std::ifstream info("/proc/self/mountinfo");
+    const std::string prefix = dir.string();
+    std::vector<fs::path> found;
+    for (std::string line; std::getline(info, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        if (point == prefix || point.starts_with(prefix + "/")) found.emplace_back(point);
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    return found;
+}
+
+// Removes `dir` only when nothing is mounted below it: a recursive delete across a bound /dev
+// would empty the host's.
+void removeUnmounted(const fs::path& dir) {
+    if (!mountsUnder(dir).empty())
+        throw std::runtime_error("still mounted below " + dir.string() + ": not removed");
+    fs::remove_all(dir);
+}
+
+// Runs `argv` to its end, its output in `log`: its exit code, or -1 once `timeout` has passed.
+int runHere(const std::vector<std::string>& argv, const fs::path& log, std::chrono::seconds timeout,
+            std::string& output) {
+    xdriver::Process process({argv, {}, log, {}});
+    const auto code = process.waitExit(timeout);
+    output = process.output();
+    if (!code) process.stop();
+    return code.value_or(-1);
+}
+
+}  // namespace
+
+FreshRoot::FreshRoot(const fs::path& cache)
+    : cache_(fs::absolute(cache)),
+      base_(cache_ / "bookworm"),
+      run_(cache_ / "run"),
+      root_(run_ / "root") {
+    makeBase();
+    for (const auto& left : mountsUnder(run_)) umount2(left.c_str(), MNT_DETACH);
+    removeUnmounted(run_);
+    for (const char* dir : {"upper", "work", "root"}) fs::create_directories(run_ / dir);
+    try {
+        try {
+            mount("overlay", root_, "overlay", 0,
+                  "lowerdir=" + base_.string() + ",upperdir=" + (run_ / "upper").string() +
+                      ",workdir=" + (run_ / "work").string());
+        } catch (const std::runtime_error&) {
+            std::string output;
+            if (runHere({"cp", "-a", base_.string() + "/.", root_.string()}, run_ / "copy.log",
+                        5min, output) != 0)
+                throw std::runtime_error("no overlay here, and the copy failed: " + output);
+        }
+        mount("proc", root_ / "proc", "proc", 0);
+        mount("/dev", root_ / "dev", {}, MS_BIND | MS_REC);
+        fs::create_directories(root_ / "tmp/.X11-unix");
+        mount("/tmp/.X11-unix", root_ / "tmp/.X11-unix", {}, MS_BIND);
+        fs::copy_file("/etc/resolv.conf", root_ / "etc/resolv.conf",
+                      fs::copy_options::overwrite_existing);
+        // Qt wants a runtime directory only its user may enter.
+        fs::create_directories(root_ / "run/user/0");
+        fs::permissions(root_ / "run/user/0", fs::perms::owner_all);
+    } catch (...) {
+        unmountAll();
+        throw;
+    }
+}
+
+FreshRoot::~FreshRoot() {
+    unmountAll();
+    try {
+        removeUnmounted(run_);
+    } catch (...) {
+        // What is left is cleared by the next run, before it mounts anything.
+    }
+}
+
+void FreshRoot::makeBase() {
+    if (fs::exists(base_ / ".complete")) return;
+    removeUnmounted(base_);
+    fs::create_directories(cache_);
+    std::string output;
+    if (runHere({"debootstrap", "--variant=minbase", "bookworm", base_.string(), mirror},
+                cache_ / "debootstrap.log", 15min, output) != 0)
+        throw std::runtime_error("debootstrap of Debian 12 from " + std::string(mirror) +
+                                 " failed:\n" + output);
+    fs::remove(cache_ / "debootstrap.log");
+    // As a fresh machine has them: the point releases and the security updates.
+    std::ofstream(base_ / "etc/apt/sources.list")
+        << "deb " << mirror << " bookworm main\n"
+        << "deb " << mirror << " bookworm-updates main\n"
+        << "deb http://deb.debian.org/debian-security bookworm-security main\n";
+    for (const auto& entry : fs::directory_iterator(base_ / "var/cache/apt/archives"))
+        if (entry.path().extension() == ".deb") fs::remove(entry.path());
+    std::ofstream(base_ / ".complete");
+}
+
+void FreshRoot::mount(const std::string& source, const fs::path& target, const std::string& type,
+                      unsigned long flags, const std::string& options) {
+    if (::mount(source.c_str(), target.c_str(), type.empty() ? nullptr : type.c_str(), flags,
+                options.empty() ? nullptr : options.c_str()) != 0)
+        throw std::runtime_error("mount " + source + " on " + target.string() + ": " +
+                                 std::strerror(errno));
+    mounts_.push_back(target);
+}
+
+void FreshRoot::unmountAll() {
+    while (!mounts_.empty()) {
+        umount2(mounts_.back().c_str(), MNT_DETACH);
+        mounts_.pop_back();
+    }
+}
+
+std::string FreshRoot::copyIn(const fs::path& file) const {
+    const fs::path there = fs::path("/tmp") / file.filename();
+    fs::copy_file(file, root_ / there.relative_path(), fs::copy_options::overwrite_existing);
+    return there.string();
+}
+
+std::vector<std::string> FreshRoot::inside(const std::vector<std::string>& argv,
+                                           const std::vector<std::string>& environment) const {
+    std::vector<std::string> command{"chroot", root_.string(), "env",         "-i",
+                                     rootPath, "HOME=/root",   "LANG=C.UTF-8"};
+    // env sets its assignments in order, so a PATH among them replaces root's.
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
+xdriver::Process FreshRoot::start(const std::vector<std::string>& argv,
+                                  const std::vector<std::string>& environment,
+                                  const std::string& logName) {
+    return xdriver::Process({inside(argv, environment), {}, run_ / (logName + ".log"), {}});
+}
+
+int FreshRoot::run(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment, const std::string& logName,
+                   std::chrono::seconds timeout, std::string& output) {
+    return runHere(inside(argv, environment), run_ / (logName + ".log"), timeout, output);
+}
+
+}  // namespace freshinstall

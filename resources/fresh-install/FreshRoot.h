@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+namespace freshinstall {
+
+// A new Debian 12 as a fresh machine has it, for one test. The minimal system debootstrap makes
+// is kept in `cache`, so only the first run downloads it; each FreshRoot is a throw-away overlay
+// on it (a copy where overlays are refused), with /proc, /dev and the X server's sockets mounted
+// in, so the programs inside can open their windows on a display outside. Everything is unmounted
+// and removed when it goes, and what a killed run left behind is cleared first.
+class FreshRoot {
+public:
+    explicit FreshRoot(const std::filesystem::path& cache);
+    ~FreshRoot();
+    FreshRoot(const FreshRoot&) = delete;
+    FreshRoot& operator=(const FreshRoot&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // A file of the test's, copied to /tmp inside; returns its path there.
+    std::string copyIn(const std::filesystem::path& file) const;
+
+    // Starts `argv` inside with a clean environment (PATH, HOME, LANG and `environment`, each
+    // "NAME=value"); its output goes to <logName>.log beside the root.
+    xdriver::Process start(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment, const std::string& logName);
+    // Runs `argv` inside to its end: its exit code (-1 past `timeout`), and its output in `output`.
+    int run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& logName, std::chrono::seconds timeout, std::string& output);
+
+private:
+    std::vector<std::string> inside(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& environment) const;
+    void makeBase();
+    void mount(const std::string& source, const std::filesystem::path& target,
+               const std::string& type, unsigned long flags, const std::string& options = {});
+    void unmountAll();
+
+    std::filesystem::path cache_, base_, run_, root_;
+    std::vector<std::filesystem::path> mounts_;
+};
+
+}  // namespace freshinstall
