@@ -1,8 +1,8 @@
 #include "KeyMap.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "WaylandLayouts.h"
 #include "X11Layouts.h"
 #include "toolkit/Keys.h"
 
@@ -162,11 +162,14 @@ int mainKey(int qtKey) {
 
 int virtualKey(const QKeyEvent& e) {
     // A synthesised event (QTest, the offscreen platform) carries no keycode.
-    if (e.nativeScanCode() != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (X11Layouts* layouts = X11Layouts::instance())
-            if (const int code =
-                    layouts->code(e.nativeScanCode(), e.nativeModifiers(), e.nativeVirtualKey()))
-                return code;
+    if (e.nativeScanCode() != 0) {
+        int code = 0;
+        if (X11Layouts* x11 = X11Layouts::instance())
+            code = x11->code(e.nativeScanCode(), e.nativeModifiers(), e.nativeVirtualKey());
+        else if (WaylandLayouts* wayland = WaylandLayouts::instance())
+            code = wayland->code(e.nativeScanCode(), e.nativeVirtualKey());
+        if (code != 0) return code;
+    }
     return virtualKey(e.key(), e.modifiers());
 }
 

@@ -7,7 +7,7 @@ class QKeyEvent;
 namespace qt {
 
 // The toolkit's code for a key press: the physical key under the player's layout where the window
-// system lets us read the layout (X11), else virtualKey() of Qt's key.
+// system lets us read the layout (X11, Wayland), else virtualKey() of Qt's key.
 int virtualKey(const QKeyEvent& e);
 
 // The toolkit's code for a key press (Windows virtual-key numbering, as in toolkit/Keys.h), from
