@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "Screen.h"
+#include "Windows.h"
+#include "XInput.h"
+#include "XSession.h"
+
+namespace xdriver {
+
+enum class Edition { Two, One };
+
+// What the tests know of each program from outside: the path CMake built it at, its window's
+// caption and the client size of its layout (at QT_SCALE_FACTOR 1).
+struct Program {
+    std::string path;
+    std::string caption;
+    QSize client;
+};
+const Program& program(Edition edition);
+inline constexpr const char* form2Caption = "Form2";
+
+// A twip value in the client pixels the layout puts it at (15 twips to a pixel).
+constexpr int px(double twips) {
+    return int(twips / 15.0);
+}
+
+// One running game program and its main window: started on the session, its window waited for
+// (the constructor throws with the program's output if it does not show), driven in client
+// pixels of the layout, which `scale` (QT_SCALE_FACTOR) turns into screen pixels. The program is
+// ended and reaped when the object goes.
+class Game {
+public:
+    Game(XSession& session, Edition edition, Environment extra = {}, int scale = 1);
+
+    Edition edition() const { return edition_; }
+    int scale() const { return scale_; }
+    Process& process() { return process_; }
+    WindowId window() const { return window_; }
+    const Windows& windows() const { return windows_; }
+    XInput& input() { return input_; }
+    XSession& session() { return session_; }
+
+    // The client area on the screen, as it is now.
+    QRect client() const { return windows_.client(window_); }
+    QPoint toScreen(QPoint clientPixel) const;
+    // The pointer to a client pixel (negative or past the edge: outside the window).
+    void point(int x, int y);
+    void focus() { windows_.focus(window_); }
+    void key(const std::string& keysym);
+    void keys(const std::vector<std::string>& keysyms);
+    void keys(const std::string& keysym, int times);
+
+    // The client area as the screen shows it, in screen pixels.
+    QImage grab() const;
+    // Polls grabs until `seen` holds for one; the last grab either way.
+    QImage waitForScreen(const std::function<bool(const QImage&)>& seen,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // The whole screen into a numbered screenshot (when TEGULON_WINDOW_SHOTS is set).
+    void shot(const std::string& what) const;
+
+    // Shift held over a move: the ball's corner jumps to the pointer (edition 2).
+    void placeBall(int x, int y);
+    // The ball's centre in client pixels of the layout, if it is in sight.
+    std::optional<QPoint> ball() const;
+    // Polls until the ball's centre is within `tolerance` of `at`: where it was then seen, or
+    // nothing if it never got there.
+    std::optional<QPoint> waitForBall(
+        QPoint at, int tolerance = 2,
+        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // The centre of the paddle's black run on a client row of the layout.
+    std::optional<int> paddleCentre(const QImage& grab, int row) const;
+    // Polls until the paddle's centre on `row` is within `tolerance` of x.
+    bool waitForPaddle(int row, int x, int tolerance = 2,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    std::optional<int> waitExit(std::chrono::milliseconds timeout) {
+        return process_.waitExit(timeout);
+    }
+
+private:
+    XSession& session_;
+    Edition edition_;
+    int scale_;
+    Windows windows_;
+    XInput input_;
+    Process process_;
+    WindowId window_ = 0;
+};
+
+}  // namespace xdriver

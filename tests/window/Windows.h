@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace xdriver {
+
+using WindowId = unsigned long;
+
+// A top-level window by its title (WM_NAME or _NET_WM_NAME, exactly) or its WM_CLASS (the class
+// or the instance name); an empty field matches anything.
+struct WindowMatch {
+    std::string title;
+    std::string wmClass;
+};
+
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+struct SizeHints {
+    std::optional<QSize> minimum;
+    std::optional<QSize> maximum;
+};
+
+struct WmClass {
+    std::string instance;
+    std::string className;
+};
+
+enum class StateAction { Remove = 0, Add = 1, Toggle = 2 };
+
+// The windows of a display as a pager or a task bar sees them, and the requests such a program
+// sends to the window manager. With no window manager the requests reach nobody, as they would on
+// a bare X server.
+class Windows {
+public:
+    explicit Windows(_XDisplay* display) : display_(display) {}
+
+    // Viewable windows that match, searched through the whole tree (a window manager reparents
+    // its clients into frames).
+    std::vector<WindowId> find(const WindowMatch& match, bool viewableOnly = true) const;
+    // The first matching viewable window within `timeout`.
+    std::optional<WindowId> waitFor(const WindowMatch& match,
+                                    std::chrono::milliseconds timeout) const;
+
+    bool exists(WindowId id) const;
+    bool viewable(WindowId id) const;
+    std::string title(WindowId id) const;
+    WmClass wmClass(WindowId id) const;
+    // The client area in root coordinates.
+    QRect client(WindowId id) const;
+    // The window as its window manager frames it: the ancestor that is a child of the root,
+    // border included (the client itself when there is no frame).
+    QRect frame(WindowId id) const;
+    std::optional<FrameExtents> frameExtents(WindowId id) const;
+    SizeHints normalHints(WindowId id) const;
+    std::vector<std::string> netWmState(WindowId id) const;
+    bool hasState(WindowId id, const std::string& state) const;
+    // WM_STATE: 1 normal, 3 iconic, 0 when the window manager has set none.
+    int wmState(WindowId id) const;
+    bool minimised(WindowId id) const;
+    std::optional<WindowId> activeWindow() const;
+    QSize screenSize() const;
+
+    // As a pager asks: _NET_WM_STATE with one or two states such as "_NET_WM_STATE_FULLSCREEN".
+    void requestState(WindowId id, StateAction action, const std::string& first,
+                      const std::string& second = {}) const;
+    void requestMoveResize(WindowId id, QRect clientArea) const;  // _NET_MOVERESIZE_WINDOW
+    void iconify(WindowId id) const;                              // WM_CHANGE_STATE
+    void requestClose(WindowId id) const;                         // _NET_CLOSE_WINDOW
+    void requestActivate(WindowId id) const;                      // _NET_ACTIVE_WINDOW
+    // Brings the window's keyboard focus: activation through the window manager, or the input
+    // focus set directly where there is none; true once the focus is there.
+    bool focus(WindowId id) const;
+    void sync() const;
+
+private:
+    _XDisplay* display_;
+};
+
+}  // namespace xdriver
