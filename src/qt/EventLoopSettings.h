@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 
+#include "DesktopServices.h"
+
 namespace qt {
 
-// How Qt talks to the X server and waits for the next tick, chosen for a game that repaints a few
-// small boxes 64 times a second and otherwise sleeps. Nothing here changes a pixel or a key, and a
-// setting already made in the environment is kept. Call first in main, before QApplication.
+// Which window system Qt talks to, how it talks to the X server and how it waits for the next tick,
+// chosen for a game that repaints a few small boxes 64 times a second and otherwise sleeps. Nothing
+// here changes a pixel or a key, and a setting already made in the environment is kept. Call first
+// in main, before QApplication.
 inline void settleEventLoop() {
+    choosePlatform();
     // Each tick sends the ball's old and new box, a few kilobytes: in the request itself they cost
     // less than a shared-memory image, whose completion the server reports back and the program
     // must read before it paints again.

@@ -25,6 +25,9 @@ Host::Host(tk::Application& app, ProgramInfo info)
     : app_(app), clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }) {
     QCoreApplication::setApplicationName(info.name);
     QCoreApplication::setApplicationVersion(info.version);
+    // The menu entry's name (resources/desktop): Wayland docks match a window to its entry, for the
+    // name and icon they show, by this app_id; FormWindow gives it to X11 as the window class.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tegulon.") + info.name);
     QApplication::setWindowIcon(programIcon());
     // The toolkit decides when the program ends (programEnded), not Qt.
     QApplication::setQuitOnLastWindowClosed(false);
