@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -208,8 +209,10 @@ TEST_F(Edition2Window, PointerMovesReachTheFormOnlyOverItsBareSurface) {
     expectIntervals(11);
 }
 
+// The window publishes a fixed size, and Qt would clamp a resize() of the widget itself: the
+// frame is dragged through the native window, as by a window manager that ignores the size hints.
 TEST_F(Edition2Window, DraggedFrameSpringsBack) {
-    window->resize(700, 600);
+    window->windowHandle()->resize(700, 600);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }));
     EXPECT_EQ(f.form.width(), 10005);
     EXPECT_EQ(f.form.height(), 8625);
@@ -223,11 +226,11 @@ TEST_F(Edition2Window, FrameDraggedWhilePausedSpringsBack) {
     for (int drag = 0; drag < 3; ++drag) {
         SCOPED_TRACE(drag);
         QTest::qWait(250);         // a fresh drag, well after the last request
-        window->resize(677, 562);  // the player takes the corner, and the game asks back at once
+        window->windowHandle()->resize(677, 562);  // the player takes the corner: asked back
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }));
         for (int held = 0; held < 3; ++held) {
             SCOPED_TRACE(held);
-            window->resize(749, 618);  // the drag, still held, answers the request
+            window->windowHandle()->resize(749, 618);  // the drag, still held, answers back
             EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }, 1500));
         }
     }
