@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -30,6 +31,7 @@
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
 #include "qt/Host.h"
+#include "qt/Painter.h"
 #include "toolkit/Colour.h"
 
 namespace {
@@ -238,3 +240,42 @@ TEST(Pixels, Edition1) {
 }
 
 }  // namespace
+
+// The ball copied from a picture of it lands on the same pixels as the ball drawn, at every place
+// within a pixel that a position in twips gives it, at each size the keys make and both scales.
+TEST(Pixels, PictureOfTheBallIsTheBallDrawn) {
+    PixelWindow w({"ZorviksTegulon", "2.00"});
+    edition2::Program program(w.app);
+    edition2::Form1& f = program.form1;
+    w.start(f.field);
+    const auto paint = [&](qreal ratio, const QRect& box, bool sprites) {
+        QImage image(box.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        QPainter p(&image);
+        p.translate(-box.topLeft());
+        qt::paintForm(p, f.form, box, *w.window, nullptr, {sprites});
+        return image;
+    };
+    int compared = 0;
+    for (const bool border : {true, false}) {
+        f.Ball.setBorder(border);
+        for (const float size : {105.f, 210.f, 420.f, 840.f})
+            for (int dx = 0; dx < 15; ++dx)
+                for (int dy = 0; dy < 15; ++dy) {
+                    f.Ball.setWidth(size);
+                    f.Ball.setHeight(size);
+                    f.Ball.setLeft(3000 + float(dx));
+                    f.Ball.setTop(6000 + float(dy) + size);  // below the wall, over bare field
+                    const QRect box(QPoint(190, 390), QSize(80, 80));
+                    for (const qreal ratio : {1.0, 2.0}) {
+                        const QImage drawn = paint(ratio, box, false);
+                        const std::string diff = difference(paint(ratio, box, true), drawn);
+                        ASSERT_TRUE(diff.empty())
+                            << "ball " << size << " at +" << dx << ",+" << dy << " twips, scale "
+                            << ratio << ", border " << border << ": " << diff;
+                        ++compared;
+                    }
+                }
+    }
+    EXPECT_EQ(compared, 2 * 4 * 15 * 15 * 2);
+}

@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -115,11 +116,36 @@ void FormWindow::sync() {
 }
 
 // Painted at once, at the end of the call that changed them: a tick costs one wake-up, where an
-// update() would post a request and wake the event loop a second time to paint.
+// update() would post a request and wake the event loop a second time to paint. Straight into the
+// window's backing store, not through repaint(): QWidget's dirty marking, paint event and
+// drawWidget cost more than painting the ball's two boxes.
 void FormWindow::paintChanges() {
     if (changed_.isEmpty()) return;
     const QRegion r = std::exchange(changed_, QRegion());
-    repaint(r);
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!store || !window || !window->isExposed() || store->size() != size()) {
+        repaint(r);  // Qt has not sized the store for the window yet: it paints it all anyway
+        return;
+    }
+    // Painting a little more than asked is exact, and one box is one upload to the window system:
+    // the ball's old and new boxes overlap, and so do most of a tick's changes.
+    const QRect bounds = r.boundingRect();
+    qint64 area = 0;
+    for (const QRect& box : r) area += qint64(box.width()) * box.height();
+    const QRegion painted = area * 2 >= qint64(bounds.width()) * bounds.height() ? bounds : r;
+    store->beginPaint(painted);
+    {
+        QPainter p(store->paintDevice());
+        guarded([&] {
+            for (const QRect& box : painted) {
+                p.setClipRect(box);
+                paintForm(p, form_, box, *this, pressed_);
+            }
+        });
+    }
+    store->endPaint();
+    store->flush(painted, window);
 }
 
 void FormWindow::firstShow() {

@@ -5,6 +5,8 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Colours.h"
 #include "Fonts.h"
@@ -26,6 +28,9 @@ QRect snapped(const QRectF& r) {
 // Past this size (logical pixels) a shape is drawn only where it meets the area being painted.
 constexpr double hugeShape = 2048;
 
+// Up to this size (logical pixels) a shape on the bare background is copied from a picture.
+constexpr double largestSprite = 64;
+
 QString text(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -33,17 +38,20 @@ QString text(const std::string& s) {
 class FormPainter {
 public:
     FormPainter(QPainter& p, const QRect& dirty, const QWidget& widget,
-                const tk::CommandButton* pressed)
+                const tk::CommandButton* pressed, bool sprites)
         : p_(p),
           clip_(QRectF(dirty).adjusted(-2, -2, 2, 2)),  // any outline along it stays unseen
           widget_(widget),
           palette_(widget.palette()),
-          pressed_(pressed) {}
+          pressed_(pressed),
+          sprites_(sprites) {}
 
-    void paint(const tk::Control& c) {
+    // `bare`: nothing but the form's background lies under `c` here.
+    void paint(const tk::Control& c, bool bare) {
         switch (c.kind()) {
             case tk::ControlKind::Shape:
-                return shape(static_cast<const tk::Shape&>(c));
+                return bare && sprites_ ? shapeOnBackground(static_cast<const tk::Shape&>(c))
+                                        : shape(static_cast<const tk::Shape&>(c));
             case tk::ControlKind::Label:
                 return label(static_cast<const tk::Label&>(c));
             case tk::ControlKind::PictureBox:
@@ -55,6 +63,40 @@ public:
 
 private:
     QColor colour(tk::Colour c) const { return toQColor(c, palette_); }
+
+    // A small shape over the bare background, copied from a picture of it drawn once over that
+    // background: the antialiased outline costs tens of thousands of instructions a call, and the
+    // ball is drawn twice a tick. The picture keeps the shape's place within a device pixel, and
+    // is drawn by shape() itself shifted by whole device pixels, so every pixel is the same.
+    void shapeOnBackground(const tk::Shape& s) {
+        const QRectF box = toPixels(s.bounds());
+        if (box.width() <= 0 || box.height() <= 0) return;
+        if (std::max(box.width(), box.height()) > largestSprite) return shape(s);
+        // Only on a painter that scales by the device's ratio alone, whose device pixels are
+        // whole pixels of the window.
+        const QTransform toDevice = p_.deviceTransform();
+        if (!p_.transform().isIdentity() || toDevice.type() > QTransform::TxScale) return shape(s);
+        const qreal ratio = toDevice.m11();
+        if (toDevice.m22() != ratio || ratio <= 0) return shape(s);
+        const QPointF device = toDevice.map(box.topLeft());
+        const QPoint origin(int(std::floor(device.x())) - 1, int(std::floor(device.y())) - 1);
+        const SpriteKey key{device - QPointF(origin),
+                            box.size(),
+                            ratio,
+                            int(s.shapeKind()),
+                            s.fillColor(),
+                            s.hasBorder() ? s.borderColor() : 0,
+                            s.hasBorder(),
+                            palette_.color(QPalette::Window).rgba()};
+        const QImage& sprite = spriteFor(key, [&](QPainter& sp) {
+            sp.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
+            FormPainter(sp, QRect(), widget_, nullptr, false).shape(s);
+        });
+        p_.save();
+        p_.setCompositionMode(QPainter::CompositionMode_Source);
+        p_.drawImage(QPointF(origin) / ratio, sprite);
+        p_.restore();
+    }
 
     void shape(const tk::Shape& s) {
         QRectF box = toPixels(s.bounds());
@@ -129,23 +171,59 @@ private:
         p_.restore();
     }
 
+    struct SpriteKey {
+        QPointF offset;  // of the shape's box within the picture, in device pixels
+        QSizeF size;
+        qreal ratio;
+        int kind;
+        tk::Colour fill, border;
+        bool hasBorder;
+        QRgb background;
+        bool operator==(const SpriteKey&) const = default;
+    };
+
+    template <class Draw>
+    QImage& spriteFor(const SpriteKey& key, Draw draw) {
+        static std::vector<std::pair<SpriteKey, QImage>> cache;
+        for (auto& [k, image] : cache)
+            if (k == key) return image;
+        // Enough for a ball's places within a pixel at a few sizes; a new game of sizes starts
+        // over.
+        if (cache.size() >= 64) cache.clear();
+        const QSize pixels(int(std::ceil(key.offset.x() + key.size.width() * key.ratio)) + 2,
+                           int(std::ceil(key.offset.y() + key.size.height() * key.ratio)) + 2);
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(key.background);
+        {
+            QPainter sp(&image);
+            draw(sp);
+        }
+        image.setDevicePixelRatio(key.ratio);  // copied one to one onto the window's pixels
+        cache.emplace_back(key, std::move(image));
+        return cache.back().second;
+    }
+
     QPainter& p_;
     const QRectF clip_;
     const QWidget& widget_;
     const QPalette palette_;
     const tk::CommandButton* pressed_;
+    const bool sprites_;
 };
 
 }  // namespace
 
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
-               const tk::CommandButton* pressed) {
+               const tk::CommandButton* pressed, PaintOptions options) {
     p.fillRect(dirty, widget.palette().color(QPalette::Window));
-    FormPainter painter(p, dirty, widget, pressed);
+    FormPainter painter(p, dirty, widget, pressed, options.sprites);
+    bool bare = true;  // nothing painted yet over the background
     const auto paintAll = [&](const std::vector<tk::Control*>& controls) {
         for (const tk::Control* c : controls)
-            if (c->isVisible() && dirtyPixels(c->bounds(), widget.size()).intersects(dirty))
-                painter.paint(*c);
+            if (c->isVisible() && dirtyPixels(c->bounds(), widget.size()).intersects(dirty)) {
+                painter.paint(*c, bare);
+                bare = false;
+            }
     };
     paintAll(form.drawnBackToFront());
     paintAll(form.childWindowsBackToFront());

@@ -12,10 +12,14 @@ class Form;
 
 namespace qt {
 
+struct PaintOptions {
+    bool sprites = true;  // small shapes on the bare background copied from pictures of them
+};
+
 // Paints what of `form` lies in `dirty` (logical pixels), back to front: the form's background,
 // its labels and shapes, then its child windows. `widget` lends its palette and style;
-// `pressed` is the button to draw pushed in, if any.
+// `pressed` is the button to draw pushed in, if any. Every option paints the same pixels.
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
-               const tk::CommandButton* pressed);
+               const tk::CommandButton* pressed, PaintOptions options = {});
 
 }  // namespace qt
