@@ -101,6 +101,15 @@ FreshRoot::~FreshRoot() {
     }
 }
 
+bool FreshRoot::mayMount(const fs::path& scratch) {
+    const fs::path point = scratch / "may-mount";
+    fs::create_directories(point);
+    const bool mounted = ::mount("tmpfs", point.c_str(), "tmpfs", 0, nullptr) == 0;
+    if (mounted) umount2(point.c_str(), MNT_DETACH);
+    fs::remove(point);
+    return mounted;
+}
+
 void FreshRoot::makeBase() {
     if (fs::exists(base_ / ".complete")) return;
     removeUnmounted(base_);

@@ -17,6 +17,8 @@ namespace freshinstall {
 class FreshRoot {
 public:
     explicit FreshRoot(const std::filesystem::path& cache);
+    // Whether this process may mount file systems at all (root in a confined container may not).
+    static bool mayMount(const std::filesystem::path& scratch);
     ~FreshRoot();
     FreshRoot(const FreshRoot&) = delete;
     FreshRoot& operator=(const FreshRoot&) = delete;

@@ -64,6 +64,8 @@ TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
         GTEST_SKIP() << "no package: configure with -DTEGULON_PLAIN_BUILD=<dir> (as tools/test "
                         "does) or name one in TEGULON_DEB (as tools/deb-check does)";
     ASSERT_TRUE(fs::exists(deb)) << deb;
+    if (!freshinstall::FreshRoot::mayMount(TEGULON_DEB_CHECK_CACHE))
+        GTEST_SKIP() << "root here may not mount file systems (a confined container?)";
 
     freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE);
     std::string output;
