@@ -19,6 +19,12 @@ inline void settleEventLoop() {
     // Qt's own event loop makes one poll per wake-up; GLib's prepares, polls and checks every
     // source each time, for timers and sockets the game does not have.
     setenv("QT_NO_GLIB", "1", 0);
+    // The pointer through the core protocol, not XInput 2, whose smooth scrolling, touch points and
+    // tablets the game has no use for. Qt's XInput 2 code asks the server about every scrolling
+    // device each time the pointer enters the window, a round trip, while its reader thread goes
+    // on queueing events: a burst of moves that crosses the window's edge left the paddle seconds
+    // behind the pointer and the queue's memory kept. Core moves that wait are merged by Qt.
+    setenv("QT_XCB_NO_XI2", "1", 0);
 }
 
 }  // namespace qt

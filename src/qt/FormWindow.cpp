@@ -17,6 +17,7 @@
 #include "EventGuard.h"
 #include "KeyMap.h"
 #include "Painter.h"
+#include "PointerMoves.h"
 #include "Twips.h"
 #include "WindowClass.h"
 #include "toolkit/Keys.h"
@@ -284,7 +285,13 @@ void FormWindow::mouseMoveEvent(QMouseEvent* e) {
     const int buttons = buttonMask(e->buttons());
     const int shift = modifierMask(e->modifiers());
     const QPointF at = twips(*e);
-    deliver_([=, this] { form_.pointerMove(buttons, shift, float(at.x()), float(at.y())); });
+    if (buttons == 0) setPressed(nullptr);  // a release that never came: no button is held now
+    // Moves from the window system's queue merge while they wait (PointerMoves.h); one sent
+    // straight to the window has no queue behind it and goes at once.
+    if (e->spontaneous())
+        pointerMoves::hold(form_, buttons, shift, float(at.x()), float(at.y()), deliver_);
+    else
+        deliver_([=, this] { form_.pointerMove(buttons, shift, float(at.x()), float(at.y())); });
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {

@@ -6,6 +6,7 @@
 
 #include "EventGuard.h"
 #include "FormWindow.h"
+#include "PointerMoves.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -35,6 +36,7 @@ Host::Host(tk::Application& app, ProgramInfo info)
 }
 
 Host::~Host() {
+    pointerMoves::forget();
     app_.setObserver(nullptr);
 }
 
@@ -67,6 +69,7 @@ FormWindow* Host::find(const tk::Form& form) const {
 }
 
 void Host::deliver(const std::function<void()>& call) {
+    pointerMoves::deliverHeld();  // a move that came before this call goes before it
     if (depth_ > 0) {
         waiting_.push_back(call);
         return;
