@@ -241,41 +241,51 @@ TEST(Pixels, Edition1) {
 
 }  // namespace
 
-// The ball copied from a picture of it lands on the same pixels as the ball drawn, at every place
-// within a pixel that a position in twips gives it, at each size the keys make and both scales.
-TEST(Pixels, PictureOfTheBallIsTheBallDrawn) {
+// The ball, the paddle and a label copied from pictures of them land on the same pixels as the
+// same controls drawn, at every place within a pixel that a position in twips gives them, at the
+// ball's sizes and both scales.
+TEST(Pixels, PicturesAreTheControlsDrawn) {
     PixelWindow w({"ZorviksTegulon", "2.00"});
     edition2::Program program(w.app);
     edition2::Form1& f = program.form1;
     w.start(f.field);
-    const auto paint = [&](qreal ratio, const QRect& box, bool sprites) {
-        QImage image(box.size() * ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        QPainter p(&image);
-        p.translate(-box.topLeft());
-        qt::paintForm(p, f.form, box, *w.window, nullptr, {sprites});
-        return image;
-    };
     int compared = 0;
-    for (const bool border : {true, false}) {
-        f.Ball.setBorder(border);
-        for (const float size : {105.f, 210.f, 420.f, 840.f})
-            for (int dx = 0; dx < 15; ++dx)
-                for (int dy = 0; dy < 15; ++dy) {
+    const auto expectSame = [&](const QRect& box, const std::string& what) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage images[2];
+            for (const bool pictures : {false, true}) {
+                QImage& image = images[pictures];
+                image = QImage(box.size() * ratio, QImage::Format_RGB32);
+                image.setDevicePixelRatio(ratio);
+                QPainter p(&image);
+                p.translate(-box.topLeft());
+                qt::paintForm(p, f.form, box, *w.window, nullptr, {pictures});
+            }
+            const std::string diff = difference(images[1], images[0]);
+            ASSERT_TRUE(diff.empty()) << what << ", scale " << ratio << ": " << diff;
+            ++compared;
+        }
+    };
+    for (int dx = 0; dx < 15; ++dx)
+        for (int dy = 0; dy < 15; ++dy) {
+            const std::string at = " at +" + std::to_string(dx) + ",+" + std::to_string(dy);
+            for (const bool border : {true, false})
+                for (const float size : {105.f, 210.f, 420.f, 840.f}) {
+                    f.Ball.setBorder(border);
                     f.Ball.setWidth(size);
                     f.Ball.setHeight(size);
                     f.Ball.setLeft(3000 + float(dx));
                     f.Ball.setTop(6000 + float(dy) + size);  // below the wall, over bare field
-                    const QRect box(QPoint(190, 390), QSize(80, 80));
-                    for (const qreal ratio : {1.0, 2.0}) {
-                        const QImage drawn = paint(ratio, box, false);
-                        const std::string diff = difference(paint(ratio, box, true), drawn);
-                        ASSERT_TRUE(diff.empty())
-                            << "ball " << size << " at +" << dx << ",+" << dy << " twips, scale "
-                            << ratio << ", border " << border << ": " << diff;
-                        ++compared;
-                    }
+                    expectSame(QRect(190, 390, 80, 80), "ball " + std::to_string(size) + at);
                 }
-    }
-    EXPECT_EQ(compared, 2 * 4 * 15 * 15 * 2);
+            f.Ball.setTop(1);  // out of the way, under the wall
+            f.Padle.setLeft(600 + float(dx));
+            f.Padle.setTop(6600 + float(dy));
+            expectSame(QRect(30, 430, 120, 40), "paddle" + at);
+            f.Kill.setLeft(1560 + float(dx));
+            f.Kill.setTop(7800 + float(dy));
+            f.Kill.setCaption(std::to_string(dx * 100 + dy));
+            expectSame(QRect(95, 510, 150, 38), "score label" + at);
+        }
+    EXPECT_EQ(compared, 15 * 15 * 10 * 2);
 }

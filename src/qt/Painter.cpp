@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Colours.h"
@@ -28,8 +31,10 @@ QRect snapped(const QRectF& r) {
 // Past this size (logical pixels) a shape is drawn only where it meets the area being painted.
 constexpr double hugeShape = 2048;
 
-// Up to this size (logical pixels) a shape on the bare background is copied from a picture.
-constexpr double largestSprite = 64;
+// Up to these sizes (logical pixels) a shape on the bare background, and a label, are copied from
+// pictures of them.
+constexpr double largestPicture = 128;
+constexpr double largestLabelPicture = 512;
 
 QString text(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -38,20 +43,20 @@ QString text(const std::string& s) {
 class FormPainter {
 public:
     FormPainter(QPainter& p, const QRect& dirty, const QWidget& widget,
-                const tk::CommandButton* pressed, bool sprites)
+                const tk::CommandButton* pressed, bool pictures)
         : p_(p),
           clip_(QRectF(dirty).adjusted(-2, -2, 2, 2)),  // any outline along it stays unseen
           widget_(widget),
           palette_(widget.palette()),
           pressed_(pressed),
-          sprites_(sprites) {}
+          pictures_(pictures) {}
 
     // `bare`: nothing but the form's background lies under `c` here.
     void paint(const tk::Control& c, bool bare) {
         switch (c.kind()) {
             case tk::ControlKind::Shape:
-                return bare && sprites_ ? shapeOnBackground(static_cast<const tk::Shape&>(c))
-                                        : shape(static_cast<const tk::Shape&>(c));
+                return bare && pictures_ ? shapeOnBackground(static_cast<const tk::Shape&>(c))
+                                         : shape(static_cast<const tk::Shape&>(c));
             case tk::ControlKind::Label:
                 return label(static_cast<const tk::Label&>(c));
             case tk::ControlKind::PictureBox:
@@ -71,30 +76,20 @@ private:
     void shapeOnBackground(const tk::Shape& s) {
         const QRectF box = toPixels(s.bounds());
         if (box.width() <= 0 || box.height() <= 0) return;
-        if (std::max(box.width(), box.height()) > largestSprite) return shape(s);
-        // Only on a painter that scales by the device's ratio alone, whose device pixels are
-        // whole pixels of the window.
-        const QTransform toDevice = p_.deviceTransform();
-        if (!p_.transform().isIdentity() || toDevice.type() > QTransform::TxScale) return shape(s);
-        const qreal ratio = toDevice.m11();
-        if (toDevice.m22() != ratio || ratio <= 0) return shape(s);
-        const QPointF device = toDevice.map(box.topLeft());
-        const QPoint origin(int(std::floor(device.x())) - 1, int(std::floor(device.y())) - 1);
-        const SpriteKey key{device - QPointF(origin),
-                            box.size(),
-                            ratio,
-                            int(s.shapeKind()),
-                            s.fillColor(),
-                            s.hasBorder() ? s.borderColor() : 0,
-                            s.hasBorder(),
-                            palette_.color(QPalette::Window).rgba()};
-        const QImage& sprite = spriteFor(key, [&](QPainter& sp) {
-            sp.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
-            FormPainter(sp, QRect(), widget_, nullptr, false).shape(s);
+        const std::optional<Placement> at = placement(box);
+        if (!at || std::max(box.width(), box.height()) > largestPicture) return shape(s);
+        const ShapeKey key{at->offset,    box.size(),
+                           at->ratio,     int(s.shapeKind()),
+                           s.fillColor(), s.hasBorder() ? s.borderColor() : 0,
+                           s.hasBorder(), palette_.color(QPalette::Window).rgba()};
+        const QImage& picture = shapePictures().find(key, [&] {
+            return drawPicture(
+                box.size(), *at, QImage::Format_RGB32, key.background,
+                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, nullptr, false).shape(s); });
         });
         p_.save();
         p_.setCompositionMode(QPainter::CompositionMode_Source);
-        p_.drawImage(QPointF(origin) / ratio, sprite);
+        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
         p_.restore();
     }
 
@@ -134,7 +129,32 @@ private:
         p_.restore();
     }
 
+    // A label covers its box with its own colour: a picture of it, drawn once for each caption
+    // over nothing (transparent), lands on the same pixels, and laying out and shaping a caption
+    // costs far more than copying it. Pixels the label does not cover stay transparent.
     void label(const tk::Label& l) {
+        const QRectF box = toPixels(l.bounds());
+        const std::optional<Placement> at = pictures_ ? placement(box) : std::nullopt;
+        if (!at || box.width() <= 0 || box.height() <= 0 ||
+            std::max(box.width(), box.height()) > largestLabelPicture)
+            return labelDrawn(l);
+        const LabelKey key{l.caption(),
+                           l.font(),
+                           colour(l.foreColor()).rgba(),
+                           colour(l.backColor()).rgba(),
+                           box.size(),
+                           at->offset,
+                           at->ratio};
+        const QImage& picture = labelPictures().find(key, [&] {
+            return drawPicture(box.size(), *at, QImage::Format_ARGB32_Premultiplied, 0,
+                               [&](QPainter& pp) {
+                                   FormPainter(pp, QRect(), widget_, nullptr, false).labelDrawn(l);
+                               });
+        });
+        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
+    }
+
+    void labelDrawn(const tk::Label& l) {
         const QRectF box = toPixels(l.bounds());
         p_.save();
         p_.setClipRect(box, Qt::IntersectClip);
@@ -171,36 +191,94 @@ private:
         p_.restore();
     }
 
-    struct SpriteKey {
-        QPointF offset;  // of the shape's box within the picture, in device pixels
+    // Where a picture of `box` lands: on whole device pixels from `origin`, one pixel above and
+    // left of the box, which lies `offset` device pixels into it. None on a painter that does more
+    // than scale by the device's ratio.
+    struct Placement {
+        QPoint origin;
+        QPointF offset;
+        qreal ratio;
+        QTransform toPicture;  // what the painter of the picture draws through
+    };
+
+    std::optional<Placement> placement(const QRectF& box) const {
+        const QTransform toDevice = p_.deviceTransform();
+        if (!p_.transform().isIdentity() || toDevice.type() > QTransform::TxScale) return {};
+        const qreal ratio = toDevice.m11();
+        if (toDevice.m22() != ratio || ratio <= 0) return {};
+        const QPointF device = toDevice.map(box.topLeft());
+        const QPoint origin(int(std::floor(device.x())) - 1, int(std::floor(device.y())) - 1);
+        return Placement{origin, device - QPointF(origin), ratio,
+                         toDevice * QTransform::fromTranslate(-origin.x(), -origin.y())};
+    }
+
+    template <class Draw>
+    static QImage drawPicture(QSizeF size, const Placement& at, QImage::Format format, QRgb fill,
+                              Draw draw) {
+        const QSize pixels(int(std::ceil(at.offset.x() + size.width() * at.ratio)) + 2,
+                           int(std::ceil(at.offset.y() + size.height() * at.ratio)) + 2);
+        QImage image(pixels, format);
+        image.fill(fill);
+        {
+            QPainter pp(&image);
+            pp.setTransform(at.toPicture);
+            draw(pp);
+        }
+        image.setDevicePixelRatio(at.ratio);  // copied one to one onto the window's pixels
+        return image;
+    }
+
+    struct ShapeKey {
+        QPointF offset;
         QSizeF size;
         qreal ratio;
         int kind;
         tk::Colour fill, border;
         bool hasBorder;
         QRgb background;
-        bool operator==(const SpriteKey&) const = default;
+        bool operator==(const ShapeKey&) const = default;
     };
 
-    template <class Draw>
-    QImage& spriteFor(const SpriteKey& key, Draw draw) {
-        static std::vector<std::pair<SpriteKey, QImage>> cache;
-        for (auto& [k, image] : cache)
-            if (k == key) return image;
-        // Enough for a ball's places within a pixel at a few sizes; a new game of sizes starts
-        // over.
-        if (cache.size() >= 64) cache.clear();
-        const QSize pixels(int(std::ceil(key.offset.x() + key.size.width() * key.ratio)) + 2,
-                           int(std::ceil(key.offset.y() + key.size.height() * key.ratio)) + 2);
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(key.background);
-        {
-            QPainter sp(&image);
-            draw(sp);
+    struct LabelKey {
+        std::string caption;
+        tk::Font font;
+        QRgb fore, back;
+        QSizeF size;
+        QPointF offset;
+        qreal ratio;
+        bool operator==(const LabelKey&) const = default;
+    };
+
+    // Pictures made so far, up to a budget of memory; past it they are made afresh as needed.
+    template <class Key>
+    class Pictures {
+    public:
+        template <class Make>
+        const QImage& find(const Key& key, Make make) {
+            for (auto& [k, image] : pictures_)
+                if (k == key) return image;
+            if (bytes_ > budgetBytes) {
+                pictures_.clear();
+                bytes_ = 0;
+            }
+            pictures_.emplace_back(key, make());
+            bytes_ += pictures_.back().second.sizeInBytes();
+            return pictures_.back().second;
         }
-        image.setDevicePixelRatio(key.ratio);  // copied one to one onto the window's pixels
-        cache.emplace_back(key, std::move(image));
-        return cache.back().second;
+
+    private:
+        static constexpr qsizetype budgetBytes = 512 * 1024;
+        std::deque<std::pair<Key, QImage>> pictures_;
+        qsizetype bytes_ = 0;
+    };
+
+    static Pictures<ShapeKey>& shapePictures() {
+        static Pictures<ShapeKey> pictures;
+        return pictures;
+    }
+    static Pictures<LabelKey>& labelPictures() {
+        static Pictures<LabelKey> pictures;
+        return pictures;
     }
 
     QPainter& p_;
@@ -208,7 +286,7 @@ private:
     const QWidget& widget_;
     const QPalette palette_;
     const tk::CommandButton* pressed_;
-    const bool sprites_;
+    const bool pictures_;
 };
 
 }  // namespace
@@ -216,11 +294,22 @@ private:
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options) {
     p.fillRect(dirty, widget.palette().color(QPalette::Window));
-    FormPainter painter(p, dirty, widget, pressed, options.sprites);
+    FormPainter painter(p, dirty, widget, pressed, options.pictures);
     bool bare = true;  // nothing painted yet over the background
+    // A tick paints a box or two among some 170 controls: most are passed over on four
+    // comparisons in twips, with a margin that keeps every control whose pixels meet the box.
+    constexpr float k = tk::twipsPerPixel;
+    const float x0 = float(dirty.left() - 2) * k, x1 = float(dirty.right() + 3) * k;
+    const float y0 = float(dirty.top() - 2) * k, y1 = float(dirty.bottom() + 3) * k;
+    const auto mayMeet = [&](const tk::RectF& b) {
+        const float r = b.left + b.width, bottom = b.top + b.height;
+        return std::max(b.left, r) >= x0 && std::min(b.left, r) <= x1 &&
+               std::max(b.top, bottom) >= y0 && std::min(b.top, bottom) <= y1;
+    };
     const auto paintAll = [&](const std::vector<tk::Control*>& controls) {
         for (const tk::Control* c : controls)
-            if (c->isVisible() && dirtyPixels(c->bounds(), widget.size()).intersects(dirty)) {
+            if (c->isVisible() && mayMeet(c->bounds()) &&
+                dirtyPixels(c->bounds(), widget.size()).intersects(dirty)) {
                 painter.paint(*c, bare);
                 bare = false;
             }

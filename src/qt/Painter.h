@@ -13,7 +13,8 @@ class Form;
 namespace qt {
 
 struct PaintOptions {
-    bool sprites = true;  // small shapes on the bare background copied from pictures of them
+    // Labels, and small shapes on the bare background, copied from pictures of them.
+    bool pictures = true;
 };
 
 // Paints what of `form` lies in `dirty` (logical pixels), back to front: the form's background,
