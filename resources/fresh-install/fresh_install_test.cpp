@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "FreshRoot.h"
 #include "Game.h"
@@ -47,13 +46,11 @@ fs::path packageToInstall() {
     return {};
 }
 
-// The program a menu entry's Exec line starts.
+// The program a menu entry's Exec line starts: its first word.
 std::string execOf(const fs::path& desktopEntry) {
     std::ifstream in(desktopEntry);
-    static const std::regex exec("^Exec=([^ ]+).*");
-    std::smatch match;
     for (std::string line; std::getline(in, line);)
-        if (std::regex_match(line, match, exec)) return match[1];
+        if (line.starts_with("Exec=")) return line.substr(5, line.find(' ') - 5);
     return {};
 }
 
