@@ -30,12 +30,16 @@
 //       grab(), waitForScreen(pred), ball(), waitForBall(at), paddleCentre(grab, row),
 //       waitForPaddle(row, x), shot(what), waitExit(timeout); window(), windows(), input(),
 //       process().
+//   Field.h
+//       Where the layouts put things: field::paddleRow2, paddleStep2, ballCentreFor(x, y),
+//       wallIs(client, field::orange), paddleRow1(clientHeight), labelTop1(clientHeight).
 //   Wait.h
 //       waitUntil(condition, timeout): every wait is a poll on what can be seen.
 //
 // Tests link `tegulon_xdriver`; a *_test.cpp file in tests/window joins `window_tests`, whose
 // tests ctest runs with the label `window`, each test on its own display.
 
+#include "Field.h"
 #include "Game.h"
 #include "Process.h"
 #include "Screen.h"

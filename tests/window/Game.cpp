@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "Wait.h"
 
@@ -12,16 +13,33 @@ const Program& program(Edition edition) {
     return edition == Edition::Two ? two : one;
 }
 
-Game::Game(XSession& session, Edition edition, Environment extra, int scale)
+namespace {
+
+std::vector<std::string> commandLine(Edition edition, const Launch& launch) {
+    std::vector<std::string> argv = launch.wrapper;
+    argv.push_back(launch.path.empty() ? program(edition).path : launch.path);
+    return argv;
+}
+
+}  // namespace
+
+Game::Game(XSession& session, Edition edition, Environment extra, int scale, Launch launch)
     : session_(session),
       edition_(edition),
       scale_(scale),
       windows_(session.display()),
       input_(session),
-      process_(session.start({program(edition).path}, extra)) {
+      process_(session.start(commandLine(edition, launch), extra)) {
     // A slow start (the sanitizers, a busy machine) is given its time; the window is there when it
     // is viewable at its laid-out client size, or as that size as the window manager allows.
-    const auto found = windows_.waitFor({program(edition).caption, {}}, std::chrono::seconds(60));
+    std::optional<WindowId> found;
+    waitUntil(
+        [&] {
+            const auto all = windows_.find({program(edition).caption, {}});
+            if (!all.empty()) found = all.front();
+            return found || !process_.running();
+        },
+        launch.windowTimeout, std::chrono::milliseconds(50));
     if (!found)
         throw std::runtime_error("no window \"" + program(edition).caption + "\" from " +
                                  process_.name() + (process_.running() ? "" : " (it ended)") +
@@ -73,6 +91,33 @@ void Game::shot(const std::string& what) const {
     if (dir && *dir) saveShot(grabScreen(session_.display()), what);
 }
 
+void Game::sweep(int y, int x0, int x1, int steps, int button, int paddleRow) {
+    point(x0, y);
+    if (button) input_.press(button);
+    for (int i = 1; i <= steps; ++i) {
+        const int x = x0 + (x1 - x0) * i / steps;
+        point(x, y);
+        if (paddleRow >= 0)
+            waitForPaddle(paddleRow, x, 1);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));  // paced like a hand
+    }
+    if (button) input_.release(button);
+}
+
+void Game::dragFrameCorner(int dx, int dy) {
+    const QRect frame = windows_.frame(window_);
+    const QPoint grip = frame.bottomRight() - QPoint(3, 2);
+    input_.moveTo(grip);
+    input_.press(1);
+    constexpr int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        input_.moveTo(grip + QPoint(dx * i / steps, dy * i / steps));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    input_.release(1);
+}
+
 void Game::placeBall(int x, int y) {
     point(x - 1, y);
     const auto shift = input_.hold("Shift_L");
@@ -83,6 +128,25 @@ std::optional<QPoint> Game::ball() const {
     const auto seen = findBall(grab());
     if (!seen) return std::nullopt;
     return seen->centre / scale_;
+}
+
+std::optional<double> Game::ballSpeed(int x, int y, std::chrono::milliseconds over) {
+    // A ball can pass behind a label or the paddle: three tries.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        placeBall(x, y);
+        // The first look once the ball has landed near the pointer, the program having taken
+        // the moves; a fast ball may already be a few steps on.
+        const auto a = waitForBall({x + px(105), y + px(105)}, 40);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(over);
+        const auto t1 = std::chrono::steady_clock::now();
+        const auto b = ball();
+        if (!a || !b) continue;
+        const QPoint d = *b - *a;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        return std::max(std::abs(d.x()), std::abs(d.y())) / seconds;
+    }
+    return std::nullopt;
 }
 
 std::optional<QPoint> Game::waitForBall(QPoint at, int tolerance,

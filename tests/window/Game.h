@@ -33,13 +33,23 @@ constexpr int px(double twips) {
     return int(twips / 15.0);
 }
 
+// How a game is started when not as this tree built it: `wrapper` goes before the program on its
+// command line (valgrind, strace), `path` names another build's program (the plain build's), and
+// a slow start (valgrind) is given `windowTimeout` to show its window.
+struct Launch {
+    std::vector<std::string> wrapper;
+    std::string path;
+    std::chrono::milliseconds windowTimeout = std::chrono::seconds(60);
+};
+
 // One running game program and its main window: started on the session, its window waited for
 // (the constructor throws with the program's output if it does not show), driven in client
 // pixels of the layout, which `scale` (QT_SCALE_FACTOR) turns into screen pixels. The program is
 // ended and reaped when the object goes.
 class Game {
 public:
-    Game(XSession& session, Edition edition, Environment extra = {}, int scale = 1);
+    Game(XSession& session, Edition edition, Environment extra = {}, int scale = 1,
+         Launch launch = {});
 
     Edition edition() const { return edition_; }
     int scale() const { return scale_; }
@@ -67,6 +77,13 @@ public:
     // The whole screen into a numbered screenshot (when TEGULON_WINDOW_SHOTS is set).
     void shot(const std::string& what) const;
 
+    // The pointer from x0 to x1 along client row y in `steps` moves, one tick apart, with
+    // `button` (1 left, 3 right) held on the way if given. With a `paddleRow`, each move waits
+    // until the paddle shows under it, so that none is merged with the next.
+    void sweep(int y, int x0, int x1, int steps, int button = 0, int paddleRow = -1);
+    // The window manager's frame grabbed by its bottom-right corner with the pointer and dragged
+    // by dx, dy.
+    void dragFrameCorner(int dx, int dy);
     // Shift held over a move: the ball's corner jumps to the pointer (edition 2).
     void placeBall(int x, int y);
     // The ball's centre in client pixels of the layout, if it is in sight.
@@ -76,6 +93,10 @@ public:
     std::optional<QPoint> waitForBall(
         QPoint at, int tolerance = 2,
         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    // The ball's speed along its faster axis in client pixels a second, from two looks `over`
+    // apart with the ball placed at x, y first (edition 2); nothing if it hid.
+    std::optional<double> ballSpeed(
+        int x, int y, std::chrono::milliseconds over = std::chrono::milliseconds(300));
     // The centre of the paddle's black run on a client row of the layout.
     std::optional<int> paddleCentre(const QImage& grab, int row) const;
     // Polls until the paddle's centre on `row` is within `tolerance` of x.

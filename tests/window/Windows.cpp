@@ -181,6 +181,28 @@ void Windows::requestMoveResize(WindowId id, QRect area) const {
                 area.height()});
 }
 
+void Windows::resize(WindowId id, QSize size) const {
+    XResizeWindow(display_, id, unsigned(size.width()), unsigned(size.height()));
+    XSync(display_, False);
+}
+
+QRect Windows::waitForStillClient(WindowId id, std::chrono::milliseconds quiet,
+                                  std::chrono::milliseconds timeout) const {
+    QRect last = client(id);
+    auto since = std::chrono::steady_clock::now();
+    waitUntil(
+        [&] {
+            const QRect now = client(id);
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= quiet;
+        },
+        timeout);
+    return last;
+}
+
 void Windows::iconify(WindowId id) const {
     XIconifyWindow(display_, id, DefaultScreen(display_));
     XSync(display_, False);
@@ -189,6 +211,19 @@ void Windows::iconify(WindowId id) const {
 void Windows::requestClose(WindowId id) const {
     sendToRoot(display_, id, XProperties(display_).atom("_NET_CLOSE_WINDOW"),
                {CurrentTime, fromPager});
+}
+
+void Windows::sendDeleteWindow(WindowId id) const {
+    XProperties p(display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = p.atom("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(p.atom("WM_DELETE_WINDOW"));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, id, False, NoEventMask, &e);
+    XSync(display_, False);
 }
 
 void Windows::requestActivate(WindowId id) const {

@@ -4,10 +4,22 @@
 #include <QSize>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 struct _XDisplay;
+
+// Geometry as a failing check prints it: 659x548+310+238.
+inline std::ostream& operator<<(std::ostream& out, const QSize& s) {
+    return out << s.width() << "x" << s.height();
+}
+inline std::ostream& operator<<(std::ostream& out, const QPoint& p) {
+    return out << "(" << p.x() << ", " << p.y() << ")";
+}
+inline std::ostream& operator<<(std::ostream& out, const QRect& r) {
+    return out << r.size() << "+" << r.x() << "+" << r.y();
+}
 
 namespace xdriver {
 
@@ -69,14 +81,24 @@ public:
     bool minimised(WindowId id) const;
     std::optional<WindowId> activeWindow() const;
     QSize screenSize() const;
+    // Polls until the client area has stayed where it is for `quiet`: the window manager and the
+    // program have both had their say. The area then, or as last seen at the timeout.
+    QRect waitForStillClient(WindowId id,
+                             std::chrono::milliseconds quiet = std::chrono::milliseconds(400),
+                             std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // As a pager asks: _NET_WM_STATE with one or two states such as "_NET_WM_STATE_FULLSCREEN".
     void requestState(WindowId id, StateAction action, const std::string& first,
                       const std::string& second = {}) const;
     void requestMoveResize(WindowId id, QRect clientArea) const;  // _NET_MOVERESIZE_WINDOW
-    void iconify(WindowId id) const;                              // WM_CHANGE_STATE
-    void requestClose(WindowId id) const;                         // _NET_CLOSE_WINDOW
-    void requestActivate(WindowId id) const;                      // _NET_ACTIVE_WINDOW
+    // A plain ConfigureWindow from another client (xdotool's windowsize): a window manager gets
+    // it as a request, a bare server carries it out.
+    void resize(WindowId id, QSize size) const;
+    void iconify(WindowId id) const;       // WM_CHANGE_STATE
+    void requestClose(WindowId id) const;  // _NET_CLOSE_WINDOW
+    // What a window manager sends on that request: WM_DELETE_WINDOW, to the client itself.
+    void sendDeleteWindow(WindowId id) const;
+    void requestActivate(WindowId id) const;  // _NET_ACTIVE_WINDOW
     // Brings the window's keyboard focus: activation through the window manager, or the input
     // focus set directly where there is none; true once the focus is there.
     bool focus(WindowId id) const;

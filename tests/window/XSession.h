@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace xdriver {
 
 // Bare: no window manager at all, as on a bare X server.
 enum class WindowManager { Bare, Openbox, I3 };
+inline std::ostream& operator<<(std::ostream& out, WindowManager m) {
+    return out << (m == WindowManager::Bare      ? "bare"
+                   : m == WindowManager::Openbox ? "openbox"
+                                                 : "i3");
+}
 
 struct SessionOptions {
     int width = 1280;

@@ -1,4 +1,5 @@
-// Edition 2 in a real window under openbox: what a player sees first and the keys they try first.
+// Edition 2 in a real window under openbox, played with real input: the pointer, the keypad, the
+// colour, pause, step and size keys, and the buttons, each seen on the screen.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,25 +10,36 @@ namespace {
 
 using namespace xdriver;
 
-constexpr int paddleRow = px(7440) + 8;  // the middle row of Padle, its widest black run
+using namespace xdriver::field;
 
-bool wallIs(const QImage& client, QRgb colour) {
-    // The two corner bricks of the top row: Alien(0) at 600, 840 and Alien(50) at 8520, 840.
-    for (QPoint brick :
-         {QPoint(px(600 + 367), px(840 + 127)), QPoint(px(8520 + 367), px(840 + 127))})
-        if ((client.pixel(brick) & 0xffffff) != (colour & 0xffffff)) return false;
-    return true;
-}
+constexpr int paddleRow = paddleRow2;
+const int paddleHalf = int(paddleStep2);
 
 struct Edition2UnderOpenbox : ::testing::Test {
     XSession session{{.windowManager = WindowManager::Openbox}};
     Game game{session, Edition::Two};
+
+    // Paused, with the ball on the bare field where the keys' effects can be seen.
+    std::optional<QPoint> pauseWithBallAt(int x, int y) {
+        game.key("p");
+        game.placeBall(x, y);
+        return game.waitForBall(ballCentreFor(x, y));
+    }
 };
 
 TEST_F(Edition2UnderOpenbox, ShowsItsCaptionedWindowAtTheLayoutsClientSize) {
     game.shot("start");
     EXPECT_EQ(game.windows().title(game.window()), "Zorvik's Crazy Tegulon");
     EXPECT_EQ(game.client().size(), QSize(659, 548));
+}
+
+TEST_F(Edition2UnderOpenbox, BallMovesFromTheStart) {
+    std::optional<QPoint> first;
+    ASSERT_TRUE(waitUntil([&] { return (first = game.ball()).has_value(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = game.ball();
+        return now && *now != *first;
+    }));
 }
 
 TEST_F(Edition2UnderOpenbox, PaddleCentreFollowsThePointer) {
@@ -38,26 +50,151 @@ TEST_F(Edition2UnderOpenbox, PaddleCentreFollowsThePointer) {
     }
 }
 
-TEST_F(Edition2UnderOpenbox, PHoldsTheBallWhereItStands) {
+TEST_F(Edition2UnderOpenbox, KeypadStepsThePaddleHalfItsWidthWithNumLockOnOnly) {
+    game.input().setNumLock(true);
+    game.point(500, 450);
+    ASSERT_TRUE(game.waitForPaddle(paddleRow, 500));
+    // By the physical keys: with Num Lock off the same keys send the keypad's arrows.
+    const unsigned kp4 = game.input().keycode("KP_4"), kp6 = game.input().keycode("KP_6");
+    game.focus();
+    game.input().tapKeycode(kp4);
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, 500 - paddleHalf));
+    game.input().tapKeycode(kp6);
+    game.input().tapKeycode(kp6);
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, 500 + paddleHalf));
+    game.shot("keypad-steps");
+
+    game.input().setNumLock(false);
+    game.input().tapKeycode(kp4);
+    game.input().tapKeycode(kp4);
+    game.keys({"Left", "Left", "KP_Add", "KP_Subtract"});
+    // Something the program must answer after those keys: then their answer, if any, is painted.
     game.key("p");
-    game.placeBall(330, 430);
-    // The ball's corner lands on the pointer; its centre is half its 210 twips further on. Once it
-    // shows there, the P before has been handled too.
-    const auto placed = game.waitForBall({330 + px(105), 430 + px(105)});
+    game.placeBall(200, 430);
+    ASSERT_TRUE(game.waitForBall(ballCentreFor(200, 430)));
+    const auto centre = game.paddleCentre(game.grab(), paddleRow);
+    EXPECT_TRUE(centre && std::abs(*centre - 200) <= 2)
+        << "only the pointer moved the paddle: " << centre.value_or(-1);
+}
+
+TEST_F(Edition2UnderOpenbox, PointerOverABrickOrALabelLeavesThePaddle) {
+    game.point(300, 450);
+    ASSERT_TRUE(game.waitForPaddle(paddleRow, 300));
+    const struct {
+        const char* over;
+        QPoint a, b;
+    } cases[] = {
+        {"Alien(0)", {64, 64}, {66, 65}},
+        {"the score", {150, 530}, {152, 532}},
+    };
+    for (const auto& c : cases) {
+        game.point(c.a.x(), c.a.y());
+        game.point(c.b.x(), c.b.y());
+    }
+    // A move on the bare field after them is taken, so the ones before have been handled.
+    game.key("p");
+    game.placeBall(300, 430);
+    ASSERT_TRUE(game.waitForBall(ballCentreFor(300, 430)));
+    game.shot("pointer-over-brick-and-label");
+    const auto centre = game.paddleCentre(game.grab(), paddleRow);
+    EXPECT_TRUE(centre && std::abs(*centre - 300) <= 2) << centre.value_or(-1);
+}
+
+TEST_F(Edition2UnderOpenbox, AButtonPressedOnTheFieldSteersFromOutsideTheWindow) {
+    game.point(300, 450);
+    game.input().press(1);
+    game.point(350, 450);
+    game.point(200, -40);
+    const bool followed = game.waitForPaddle(paddleRow, 200);
+    game.shot("button-held-outside");
+    game.input().release(1);
+    EXPECT_TRUE(followed);
+}
+
+TEST_F(Edition2UnderOpenbox, PHoldsTheBallAndAgainSetsItGoing) {
+    const auto placed = pauseWithBallAt(330, 430);
     ASSERT_TRUE(placed);
     game.shot("paused");
     // Standing still can only be seen over time: a second look some thirty ticks later.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(game.ball(), placed);
+    game.key("p");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = game.ball();
+        return now && *now != *placed;
+    }));
 }
 
-TEST_F(Edition2UnderOpenbox, OTurnsTheWallOrange) {
-    game.key("p");  // nothing hits the wall meanwhile
-    game.key("o");
-    const QImage client =
-        game.waitForScreen([](const QImage& c) { return wallIs(c, qRgb(255, 128, 0)); });
-    game.shot("orange");
-    EXPECT_TRUE(wallIs(client, qRgb(255, 128, 0)));
+TEST_F(Edition2UnderOpenbox, ColourKeysRecolourTheWholeWallWhateverTheModifiers) {
+    ASSERT_TRUE(pauseWithBallAt(330, 430));  // nothing hits the wall meanwhile
+    const struct {
+        const char* key;
+        const char* held;
+        QRgb colour;
+    } cases[] = {
+        {"r", nullptr, red},   {"o", nullptr, orange},     {"y", nullptr, yellow},
+        {"r", "Shift_L", red}, {"y", "Control_L", yellow}, {"o", "Shift_L", orange},
+    };
+    for (const auto& c : cases) {
+        game.focus();
+        std::optional<XInput::Held> held;
+        if (c.held) held.emplace(game.input(), game.input().keycode(c.held));
+        game.input().tap(c.key);
+        held.reset();
+        const QImage client =
+            game.waitForScreen([&](const QImage& i) { return wallIs(i, c.colour); });
+        game.shot(std::string("key-") + (c.held ? c.held : "") + c.key);
+        EXPECT_TRUE(wallIs(client, c.colour)) << (c.held ? c.held : "") << " " << c.key;
+    }
+}
+
+TEST_F(Edition2UnderOpenbox, CommaHalvesTheBallAndFullStopDoublesIt) {
+    const auto placed = pauseWithBallAt(330, 430);
+    ASSERT_TRUE(placed);
+    const auto width = [&] {
+        const auto b = findBall(game.grab());
+        return b ? b->width : 0;
+    };
+    // The edge pixels are blended with the field, so the solid grey is up to 3 px narrower.
+    EXPECT_NEAR(width(), px(210), 3);
+    // Sizes grow and shrink to the right and downwards from the ball's corner.
+    const struct {
+        const char* key;
+        int times;
+        int twips;  // the ball's width after them
+    } cases[] = {{"comma", 1, 105}, {"period", 2, 420}, {"period", 1, 840}};
+    for (const auto& c : cases) {
+        game.keys(c.key, c.times);
+        int seen = 0;
+        waitUntil([&] { return std::abs((seen = width()) - px(c.twips)) <= 3; });
+        game.shot(std::string(c.key) + "-x" + std::to_string(c.times));
+        EXPECT_NEAR(seen, px(c.twips), 3) << c.key << " x" << c.times;
+    }
+}
+
+TEST_F(Edition2UnderOpenbox, MinusStopsTheBallAtStepZeroAndEqualsOrPlusStartsItAgain) {
+    const auto v0 = game.ballSpeed(330, 440);
+    game.keys("minus", 60);
+    const auto v1 = game.ballSpeed(330, 440);
+    game.keys("equal", 25);
+    game.keys("plus", 25);
+    const auto v2 = game.ballSpeed(330, 440);
+    ASSERT_TRUE(v0 && v1 && v2);
+    EXPECT_GT(*v0, 120) << "px/s at the start";
+    EXPECT_EQ(*v1, 0) << "px/s after 60 minus";
+    EXPECT_GT(*v2, 120) << "px/s after 25 equals and 25 plus";
+}
+
+TEST_F(Edition2UnderOpenbox, RightButtonDragsSlowTheBallAndLeftButtonDragsSpeedItUp) {
+    // Each move is one the program takes (the paddle shows under it) before the next is made: a
+    // busy program would see queued moves merged into one, and each move counts once.
+    game.sweep(460, 100, 560, 30, 3, paddleRow);
+    const auto slow = game.ballSpeed(330, 440);
+    game.sweep(460, 560, 100, 40, 1, paddleRow);
+    const auto fast = game.ballSpeed(330, 440);
+    ASSERT_TRUE(slow && fast);
+    EXPECT_LT(*slow, 60) << "px/s after a right-button drag";
+    EXPECT_GT(*fast, 120) << "px/s after a left-button drag";
 }
 
 }  // namespace
