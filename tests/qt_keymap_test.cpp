@@ -46,6 +46,7 @@ TEST(KeyMap, QtKeysBecomeThePhysicalKeysVirtualCodes) {
              Case{Qt::Key_Minus, none, tk::key::oemMinus},
              Case{Qt::Key_Underscore, shift, tk::key::oemMinus},
              Case{Qt::Key_Minus, keypad, tk::key::numpadSubtract},
+             Case{Qt::Key_Equal, keypad, tk::key::numpadEqual},
              Case{Qt::Key_Comma, none, tk::key::oemComma},
              Case{Qt::Key_Less, shift, tk::key::oemComma},
              Case{Qt::Key_Period, none, tk::key::oemPeriod},
