@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "Driver.h"
@@ -80,8 +80,8 @@ struct Layouts : ::testing::Test {
             }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "ball " << (seen ? std::to_string(*seen) + " px wide" : "not seen")
-               << ", not " << width;
+               << "ball " << (seen ? std::to_string(*seen) + " px wide" : "not seen") << ", not "
+               << width;
     }
 
     bool wallBecomes(QRgb colour) const {
