@@ -1,0 +1,141 @@
+// Both programs on Wayland, natively, under weston, the compositor that holds clients to the
+// protocol: weston's X11 backend on a private Xvfb, so that the pointer can reach Qt's own title
+// bar. What each program tells the compositor is read from its WAYLAND_DEBUG trace: the app_id,
+// and for edition 2 a fixed size; edition 2's maximise button, which Qt draws whatever the size
+// hints say, is pressed, and the field stays where it is and the program plays on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "Driver.h"
+
+namespace {
+
+using namespace xdriver;
+
+constexpr QRgb yellow = qRgb(255, 255, 0);
+
+// Qt's title bar on Wayland (its "bradient" decoration): a border of 3 pixels and a caption bar
+// of 30 above the client area; 18-pixel buttons, 5 apart, centred in the caption bar, at the
+// right: close, then maximise, then minimise.
+constexpr QPoint clientInFrame(3, 30);
+QPoint buttonCentre(int frameWidth, int fromRight) {
+    return {frameWidth - 18 * fromRight - 5 * (fromRight + 1) + 9, 15};
+}
+
+// The lines a program wrote that are not its WAYLAND_DEBUG trace (those begin with "[").
+std::string ownLines(const std::string& output) {
+    std::istringstream in(output);
+    std::string line, own;
+    while (std::getline(in, line))
+        if (!line.empty() && line.front() != '[') own += line + "\n";
+    return own;
+}
+
+bool has(const std::string& output, const std::string& what) {
+    return output.find(what) != std::string::npos;
+}
+
+class OnWeston : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
+        // The pointer off weston's window to begin with, so that it enters the window when it
+        // is moved there: weston's X11 backend hears of a pointer inside only as it enters.
+        input.moveTo({1270, 1010});
+        weston.emplace(session.start({"weston", "--backend=x11-backend.so", "--use-pixman",
+                                      "--socket=" + socket, "--width=1024", "--height=768"},
+                                     {}, "weston"));
+        const bool ready = waitUntil(
+            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s);
+        ASSERT_TRUE(ready) << weston->output();
+    }
+
+    // On the compositor, with nothing that would send it to X11: Wayland is the program's to
+    // choose, as on a Wayland desktop.
+    Process start(Edition edition) {
+        return session.start({program(edition).path},
+                             {{"WAYLAND_DISPLAY", socket},
+                              {"WAYLAND_DEBUG", "1"},
+                              {"XDG_SESSION_TYPE", "wayland"},
+                              {"DISPLAY", std::nullopt},
+                              {"QT_QPA_PLATFORM", std::nullopt}},
+                             "game");
+    }
+
+    // The client area's corner on the screen: Alien(0), the top row's first brick, is the first
+    // yellow on it (its border of one pixel inside the brick's box at 600, 840 twips).
+    std::optional<QPoint> field() const {
+        const QImage screen = grabScreen(session.display());
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if ((screen.pixel(x, y) & 0xffffff) == (yellow & 0xffffff))
+                    return QPoint(x, y) - QPoint(px(600) + 1, px(840) + 1);
+        return std::nullopt;
+    }
+
+    // The pointer to `at`, moved again by a pixel until the compositor has told the program of
+    // it: a new window opens with an animation, and a pointer that came before it ended may be
+    // given to no surface until it moves. Qt's title bar takes a press only where it was told the
+    // pointer is.
+    void pointAt(Process& game, QPoint at) {
+        const std::size_t before = game.output().size();
+        int nudge = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                input.moveTo(at + QPoint(nudge++ % 2, 0));
+                return game.output().find("wl_pointer@", before) != std::string::npos &&
+                       game.output().find(".motion(", before) != std::string::npos;
+            },
+            10s, 100ms))
+            << "the pointer never reached the window";
+        input.moveTo(at);
+    }
+
+    XSession session{{.windowManager = WindowManager::Bare}};
+    XInput input{session};
+    std::string socket = "tegulon-test-" + std::to_string(getpid());
+    std::optional<Process> weston;
+};
+
+TEST_F(OnWeston, Edition2PublishesAFixedSizeAndTurnsBackItsMaximiseButton) {
+    Process game = start(Edition::Two);
+    std::optional<QPoint> corner;
+    ASSERT_TRUE(waitUntil([&] { return (corner = field()).has_value(); }, 20s)) << game.output();
+    const std::string shown = game.output();
+    EXPECT_TRUE(has(shown, "set_app_id(\"io.github.tegulon.ZorviksTegulon\")"));
+    EXPECT_TRUE(has(shown, "set_min_size(659, 548)"));
+    EXPECT_TRUE(has(shown, "set_max_size(659, 548)"));
+
+    const QPoint frame = *corner - clientInFrame;
+    const int frameWidth = 659 + 2 * clientInFrame.x();
+    pointAt(game, frame + buttonCentre(frameWidth, 2));
+    input.click(1);
+    // The compositor maximises it, and it asks to be put back at once.
+    EXPECT_TRUE(waitUntil([&] { return has(game.output(), "unset_maximized()"); }))
+        << "the maximise button was not pressed";
+    EXPECT_TRUE(waitUntil([&] { return field() == corner; })) << "the field left its place";
+    EXPECT_TRUE(game.running()) << ownLines(game.output());
+    EXPECT_FALSE(has(game.output(), "error")) << ownLines(game.output());
+
+    pointAt(game, frame + buttonCentre(frameWidth, 1));
+    input.click(1);
+    EXPECT_EQ(game.waitExit(10s), 0) << ownLines(game.output());
+    EXPECT_EQ(ownLines(game.output()), "") << "no warnings";
+}
+
+TEST_F(OnWeston, Edition1StaysResizableUnderItsOwnName) {
+    Process game = start(Edition::One);
+    ASSERT_TRUE(waitUntil([&] { return has(game.output(), "set_app_id("); }, 20s)) << game.output();
+    ASSERT_TRUE(waitUntil([&] { return has(game.output(), "ack_configure("); }, 20s));
+    const std::string shown = game.output();
+    EXPECT_TRUE(has(shown, "set_app_id(\"io.github.tegulon.Tegulon\")"));
+    EXPECT_TRUE(has(shown, "set_max_size(0, 0)")) << "no limit on its size";
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(ownLines(shown), "") << "no warnings";
+}
+
+}  // namespace
