@@ -30,6 +30,7 @@ enum Keycode : unsigned {
     AD03 = 26,
     AC02 = 39,
     LFSH = 50,
+    RTSH = 62,
     AB01 = 52,
     AB07 = 58,
     AB08 = 59,
@@ -236,6 +237,37 @@ TEST_F(Layouts, ALayoutSwitchedWhilePlayingCountsFromTheNextKey) {
     game.input().setLayout("us");
     press({AD06});
     EXPECT_TRUE(wallBecomes(yellow));
+}
+
+TEST_F(Layouts, OfTwoLayoutsTheOneInUseCounts) {
+    // German and US on one keyboard, both Shift keys together switching between them.
+    auto setxkbmap = session.start({"setxkbmap", "-display", session.displayName(), "-layout",
+                                    "de,us", "-option", "grp:shifts_toggle"},
+                                   {}, "setxkbmap");
+    ASSERT_EQ(setxkbmap.waitExit(std::chrono::seconds(10)), 0) << setxkbmap.output();
+    auto switchLayout = [&] {
+        XInput::Held left(game.input(), LFSH);
+        game.input().tapKeycode(RTSH);
+    };
+    press({AD10});
+    game.placeBall(330, 430);
+    press({AD09});
+    ASSERT_TRUE(wallBecomes(orange));
+    // German: the key right of T is Z.
+    press({AD06});
+    press({AB09});
+    ASSERT_TRUE(ballBecomes(2 * ballPixels));
+    EXPECT_TRUE(wallIs(game.grab(), orange)) << "German Z recoloured the wall";
+    // US: the same key is Y.
+    switchLayout();
+    press({AD06});
+    EXPECT_TRUE(wallBecomes(yellow)) << "US Y";
+    // German again: Y is left of X.
+    switchLayout();
+    press({AD04});
+    ASSERT_TRUE(wallBecomes(red));
+    press({AB01});
+    EXPECT_TRUE(wallBecomes(yellow)) << "German Y";
 }
 
 }  // namespace
