@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -92,20 +93,27 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
 TEST(StartUp, WithoutADisplayEachProgramSaysSoInOneLineAndExitsWithOne) {
     struct Case {
         const char* program;
-        const char* display;  // nullptr: DISPLAY unset
-        const char* says;
+        const char* display;  // nullptr: unset
+        const char* waylandDisplay;
+        const char* says;  // nullptr: it depends on whether Qt's Wayland platform is installed
     };
     const Case cases[] = {
-        {TEGULON_ZORVIKSTEGULON, nullptr, "DISPLAY is not set"},
-        {TEGULON_TEGULON, nullptr, "DISPLAY is not set"},
-        {TEGULON_ZORVIKSTEGULON, ":64999", "no X display answers at ':64999'"},
+        {TEGULON_ZORVIKSTEGULON, nullptr, nullptr, "DISPLAY is not set"},
+        {TEGULON_TEGULON, nullptr, nullptr, "DISPLAY is not set"},
+        {TEGULON_ZORVIKSTEGULON, ":64999", nullptr, "no X display answers at ':64999'"},
+        {TEGULON_TEGULON, nullptr, "tegulon-no-such-compositor", nullptr},
     };
+    const QTemporaryDir runtimeDir;  // private, as XDG_RUNTIME_DIR must be
+    ASSERT_TRUE(runtimeDir.isValid());
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " DISPLAY=" + (c.display ? c.display : "(unset)"));
+        SCOPED_TRACE(std::string(c.program) + " DISPLAY=" + (c.display ? c.display : "(unset)") +
+                     " WAYLAND_DISPLAY=" + (c.waylandDisplay ? c.waylandDisplay : "(unset)"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET"})
             env.remove(QString::fromLatin1(name));
         if (c.display) env.insert("DISPLAY", c.display);
+        if (c.waylandDisplay) env.insert("WAYLAND_DISPLAY", c.waylandDisplay);
+        env.insert("XDG_RUNTIME_DIR", runtimeDir.path());  // as every desktop session has one
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QString::fromLocal8Bit(c.program), {});
@@ -115,7 +123,9 @@ TEST(StartUp, WithoutADisplayEachProgramSaysSoInOneLineAndExitsWithOne) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
         EXPECT_TRUE(err.endsWith('\n')) << err.toStdString();
-        EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        if (c.says) {
+            EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+        }
         EXPECT_TRUE(err.contains("set DISPLAY") && err.contains("WAYLAND_DISPLAY"))
             << err.toStdString();
         EXPECT_TRUE(p.readAllStandardOutput().isEmpty());

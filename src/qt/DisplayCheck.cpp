@@ -56,8 +56,8 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
         const std::string name = text.mid(xcbFailure.size()).trimmed().toStdString();
         w.unreachable.push_back(name.empty() ? "DISPLAY is not set"
                                              : "no X display answers at '" + name + "'");
-    } else if (category.startsWith("qt.qpa.wayland") &&
-               text.contains(QLatin1String("wl_display"))) {
+    } else if (text.startsWith(QLatin1String("Failed to create wl_display"))) {
+        // Qt's Wayland platform says so as a plain error, in no category of its own.
         const std::string name = env("WAYLAND_DISPLAY");
         w.unreachable.push_back(name.empty()
                                     ? "no Wayland display answers (WAYLAND_DISPLAY is not set)"
@@ -114,7 +114,7 @@ void hold(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
 }
 
 // Whether the painter can draw on a window of this screen: a window that is never shown, with
-// the backing store every window paints into.
+// the backing store every window paints into. Qt's complaints on the way are still held.
 bool canPaint() {
     QWindow probe;
     probe.setSurfaceType(QSurface::RasterSurface);
@@ -122,8 +122,12 @@ bool canPaint() {
     probe.create();
     QBackingStore store(&probe);
     store.resize(probe.size());
+    // Only between beginPaint and endPaint is there a buffer to look at, on every platform.
+    store.beginPaint(QRegion(QRect(QPoint(), probe.size())));
     const QPaintDevice* device = store.paintDevice();
-    return device && device->paintEngine();
+    const bool ok = device && device->paintEngine();
+    store.endPaint();
+    return ok;
 }
 
 }  // namespace
