@@ -48,9 +48,10 @@ WaylandLayouts::WaylandLayouts(wl_display* display)
     static const wl_registry_listener registryListener{global, ignore};
     registry_ = wl_display_get_registry(wrapper_);
     wl_registry_add_listener(registry_, &registryListener, this);
-    // Once at the first key: the seat, then its keyboard's keymap.
-    wl_display_roundtrip_queue(display_, queue_);
-    wl_display_roundtrip_queue(display_, queue_);
+    // Once, at the first key: the globals, the seat's keyboard, then that keyboard's keymap, each
+    // answer asking the next question.
+    for (int i = 0; i < 3 && table_.empty(); ++i)
+        if (wl_display_roundtrip_queue(display_, queue_) < 0) break;
 }
 
 WaylandLayouts::~WaylandLayouts() {
