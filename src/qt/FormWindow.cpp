@@ -97,6 +97,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
         if (windowState() == Qt::WindowNoState && !placeBack_.isActive()) place_ = pos();
     });
     connect(&placeBack_, &QTimer::timeout, this, [this] { putBack(); });
+    connect(&framing_, &QTimer::timeout, this, [this] { centreOnceFramed(); });
 }
 
 void FormWindow::sync() {
@@ -156,6 +157,7 @@ void FormWindow::firstShow() {
     // and the framed window once its frame is known (centreFrame).
     centreFrame();
     centring_.start();
+    framing_.start(framingLookMs);
 }
 
 // A window that keeps its size keeps its place too. Some window managers move it to the corner
@@ -193,19 +195,19 @@ void FormWindow::centreFrame() {
     place_ = corner;
 }
 
-// Looked at as the window is painted and moved, which it is as soon as it is framed; a window
-// manager that frames nothing leaves the client area centred, and after a few seconds the window
-// is the player's to place.
+// Looked at as the window is moved, which it is as it is framed, and every framingLookMs, as a
+// window manager may report its frame (_NET_FRAME_EXTENTS) a moment later; one that frames
+// nothing leaves the client area centred, and after a few seconds the window is the player's to
+// place.
 void FormWindow::centreOnceFramed() {
     if (!centring_.isValid()) return;
-    if (centring_.elapsed() > framingMs) {
-        centring_.invalidate();
-        return;
+    if (centring_.elapsed() <= framingMs) {
+        if (frameGeometry().size() == size() || isMaximized() || isFullScreen() || isMinimized())
+            return;
+        centreFrame();
     }
-    if (frameGeometry().size() == size() || isMaximized() || isFullScreen() || isMinimized())
-        return;
     centring_.invalidate();
-    centreFrame();
+    framing_.stop();
 }
 
 // A Wayland compositor that has configured a window maximised or fullscreen wants a surface of
@@ -260,7 +262,7 @@ void FormWindow::setPressed(const tk::CommandButton* button) {
 // --- events
 
 bool FormWindow::event(QEvent* e) {
-    if (e->type() == QEvent::Paint || e->type() == QEvent::Move) centreOnceFramed();
+    if (e->type() == QEvent::Move) centreOnceFramed();
     // Taken here, before QWidget would spend Tab on moving the focus.
     if (e->type() == QEvent::KeyPress) {
         keyPress(static_cast<const QKeyEvent&>(*e));

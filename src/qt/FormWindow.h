@@ -61,7 +61,9 @@ private:
     QElapsedTimer sinceCreated_;
     // Running from the first showing of a centred window until its frame is known and centred.
     QElapsedTimer centring_;
+    QTimer framing_;
     static constexpr std::int64_t framingMs = 5000;
+    static constexpr int framingLookMs = 50;
     // Where the player left the frame's corner, for a window that keeps its size and place.
     QPoint place_;
     QTimer placeSettle_;
