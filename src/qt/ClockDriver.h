@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QSocketNotifier>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
 
 #include "toolkit/TimerService.h"
 
@@ -20,18 +19,17 @@ constexpr std::int64_t quantumAt(std::int64_t elapsedNs) {
 }
 
 // Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from begin().
-// Quanta are computed from the elapsed time, never counted, so late wake-ups cause no drift. One
-// periodic kernel timer (a timerfd in the event loop's poll) wakes it at the start of each quantum
-// from the next due tick on, on absolute deadlines; it is set again only when the next due tick is
-// not the next quantum, and disarmed while no timer ticks, so an idle or paused game costs
-// nothing. A single-shot Qt timer restarted every tick cost a fifth of the game's CPU.
+// Quanta are computed from the elapsed time, never counted, so late wake-ups cause no drift. It
+// keeps one single-shot wake-up armed for the next due tick, and none while no timer ticks, so an
+// idle or paused game costs nothing. (A periodic timerfd on the clock's own deadlines was tried in
+// its place: Qt's socket-notifier dispatch and the read of the timer cost more than restarting
+// this timer, about 4.4k instructions a tick against 3.6k.)
 class ClockDriver {
 public:
     // `run` wraps every batch of ticks (the host catches exceptions there).
     using Runner = std::function<void(const std::function<void()>&)>;
 
     ClockDriver(tk::TimerService& timers, Runner run);
-    ~ClockDriver();
     ClockDriver(const ClockDriver&) = delete;
     ClockDriver& operator=(const ClockDriver&) = delete;
 
@@ -40,9 +38,11 @@ public:
     void begin();
     // Begins the clock at the first pass of the event loop that runs next.
     void beginWithTheEventLoop();
-    bool hasBegun() const { return startNs_ >= 0; }
+    bool hasBegun() const { return clock_.isValid(); }
 
-    std::int64_t currentQuantum() const { return hasBegun() ? quantumAt(elapsedNs()) : 0; }
+    std::int64_t currentQuantum() const {
+        return hasBegun() ? quantumAt(clock_.nsecsElapsed()) : 0;
+    }
 
     // Runs every tick that is due by now.
     void catchUp() {
@@ -53,20 +53,15 @@ public:
     // changed a timer.
     void reschedule();
 
-    bool isArmed() const { return armedFor_.has_value(); }
+    bool isArmed() const { return wakeUp_.isActive(); }
 
 private:
-    std::int64_t elapsedNs() const;
-    void arm(std::optional<std::int64_t> quantum);
     void wake();
 
     tk::TimerService& timers_;
     Runner run_;
-    std::int64_t startNs_ = -1;  // CLOCK_MONOTONIC at quantum 0
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    QObject context_;                       // for the call that begins with the event loop
-    std::optional<std::int64_t> armedFor_;  // the quantum the kernel timer fires at next
+    QElapsedTimer clock_;
+    QTimer wakeUp_;
 };
 
 }  // namespace qt
