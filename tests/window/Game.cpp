@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Field.h"
 #include "Wait.h"
 
 namespace xdriver {
@@ -131,16 +132,19 @@ std::optional<QPoint> Game::ball() const {
 }
 
 std::optional<double> Game::ballSpeed(int x, int y, std::chrono::milliseconds over) {
-    // A ball can pass behind a label or the paddle: three tries.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A ball can pass behind a label or the paddle: a few tries.
+    for (int attempt = 0; attempt < 5; ++attempt) {
         placeBall(x, y);
-        // The first look once the ball has landed near the pointer, the program having taken
-        // the moves; a fast ball may already be a few steps on.
-        const auto a = waitForBall({x + px(105), y + px(105)}, 40);
+        // R after the moves, and the wall seen red: the program has taken the moves, so the
+        // first look is at the placed ball, not at where it stood before. Y puts the colour back.
+        key("r");
+        waitForScreen([](const QImage& i) { return field::wallIs(i, field::red); });
         const auto t0 = std::chrono::steady_clock::now();
+        const auto a = ball();
         std::this_thread::sleep_for(over);
         const auto t1 = std::chrono::steady_clock::now();
         const auto b = ball();
+        key("y");
         if (!a || !b) continue;
         const QPoint d = *b - *a;
         const double seconds = std::chrono::duration<double>(t1 - t0).count();

@@ -94,7 +94,8 @@ public:
         QPoint at, int tolerance = 2,
         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // The ball's speed along its faster axis in client pixels a second, from two looks `over`
-    // apart with the ball placed at x, y first (edition 2); nothing if it hid.
+    // apart with the ball placed at x, y first (edition 2; R and then Y mark when the placing
+    // was taken, leaving every standing brick yellow); nothing if it hid.
     std::optional<double> ballSpeed(
         int x, int y, std::chrono::milliseconds over = std::chrono::milliseconds(300));
     // The centre of the paddle's black run on a client row of the layout.

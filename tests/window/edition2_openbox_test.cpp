@@ -13,7 +13,6 @@ using namespace xdriver;
 using namespace xdriver::field;
 
 constexpr int paddleRow = paddleRow2;
-const int paddleHalf = int(paddleStep2);
 
 struct Edition2UnderOpenbox : ::testing::Test {
     XSession session{{.windowManager = WindowManager::Openbox}};
@@ -58,26 +57,24 @@ TEST_F(Edition2UnderOpenbox, KeypadStepsThePaddleHalfItsWidthWithNumLockOnOnly) 
     const unsigned kp4 = game.input().keycode("KP_4"), kp6 = game.input().keycode("KP_6");
     game.focus();
     game.input().tapKeycode(kp4);
-    EXPECT_TRUE(game.waitForPaddle(paddleRow, 500 - paddleHalf));
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, int(500 - paddleStep2)));
     game.input().tapKeycode(kp6);
     game.input().tapKeycode(kp6);
-    EXPECT_TRUE(game.waitForPaddle(paddleRow, 500 + paddleHalf));
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, int(500 + paddleStep2)));
     game.shot("keypad-steps");
 
     game.input().setNumLock(false);
     game.input().tapKeycode(kp4);
     game.input().tapKeycode(kp4);
     game.keys({"Left", "Left", "KP_Add", "KP_Subtract"});
-    // Something the program must answer after those keys: then their answer, if any, is painted.
-    game.key("p");
-    game.placeBall(200, 430);
-    ASSERT_TRUE(game.waitForBall(ballCentreFor(200, 430)));
-    const auto centre = game.paddleCentre(game.grab(), paddleRow);
-    EXPECT_TRUE(centre && std::abs(*centre - 200) <= 2)
-        << "only the pointer moved the paddle: " << centre.value_or(-1);
+    // One step with Num Lock on again shows where those keys left the paddle: where it was.
+    game.input().setNumLock(true);
+    game.input().tapKeycode(kp6);
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, int(500 + 2 * paddleStep2)));
 }
 
 TEST_F(Edition2UnderOpenbox, PointerOverABrickOrALabelLeavesThePaddle) {
+    game.input().setNumLock(true);
     game.point(300, 450);
     ASSERT_TRUE(game.waitForPaddle(paddleRow, 300));
     const struct {
@@ -91,13 +88,10 @@ TEST_F(Edition2UnderOpenbox, PointerOverABrickOrALabelLeavesThePaddle) {
         game.point(c.a.x(), c.a.y());
         game.point(c.b.x(), c.b.y());
     }
-    // A move on the bare field after them is taken, so the ones before have been handled.
-    game.key("p");
-    game.placeBall(300, 430);
-    ASSERT_TRUE(game.waitForBall(ballCentreFor(300, 430)));
+    // A keypad step after them shows where they left the paddle: still at 300.
+    game.key("KP_4");
+    EXPECT_TRUE(game.waitForPaddle(paddleRow, int(300 - paddleStep2)));
     game.shot("pointer-over-brick-and-label");
-    const auto centre = game.paddleCentre(game.grab(), paddleRow);
-    EXPECT_TRUE(centre && std::abs(*centre - 300) <= 2) << centre.value_or(-1);
 }
 
 TEST_F(Edition2UnderOpenbox, AButtonPressedOnTheFieldSteersFromOutsideTheWindow) {
