@@ -153,6 +153,32 @@ std::optional<double> Game::ballSpeed(int x, int y, std::chrono::milliseconds ov
     return std::nullopt;
 }
 
+std::optional<WindowId> Game::playToGameOver(std::chrono::milliseconds timeout) {
+    keys("equal", 200);  // Speed 250: a trip down the field in about half a second
+    std::optional<WindowId> over;
+    int wiggle = 0;
+    waitUntil(
+        [&] {
+            const auto form2 = windows_.find({form2Caption, {}});
+            if (!form2.empty()) over = form2.front();
+            if (over) return true;
+            const auto a = ball();
+            const auto b = ball();
+            wiggle = 3 - wiggle;
+            if (a && b && b->y() > a->y() && b->y() < px(7440)) {
+                // Under the paddle's top it cannot be caught, and it goes on down to a miss.
+                placeBall(b->x() - px(105), px(7725));
+                return false;
+            }
+            // The far side of the field from the ball, on the bare field below the wall.
+            const int x = b && b->x() < program(Edition::Two).client.width() / 2 ? 600 : 60;
+            point(x + wiggle, 455);
+            return false;
+        },
+        timeout, std::chrono::milliseconds(10));
+    return over;
+}
+
 std::optional<QPoint> Game::waitForBall(QPoint at, int tolerance,
                                         std::chrono::milliseconds timeout) const {
     std::optional<QPoint> seen;

@@ -104,6 +104,12 @@ public:
     bool waitForPaddle(int row, int x, int tolerance = 2,
                        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
+    // Edition 2 played on to its game-over window, within `timeout`: the step raised with the
+    // game's own key so that misses come fast, the paddle kept away from the ball, a ball on its
+    // way down placed below the paddle, and the pointer kept moving over the bare field, where
+    // the game-over check runs. The game-over window, if it showed.
+    std::optional<WindowId> playToGameOver(std::chrono::milliseconds timeout);
+
     std::optional<int> waitExit(std::chrono::milliseconds timeout) {
         return process_.waitExit(timeout);
     }
