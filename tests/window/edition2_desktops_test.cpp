@@ -88,8 +88,16 @@ TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSize) {
     EXPECT_EQ(still().size(), before.size());
 }
 
+TEST_P(Edition2Framed, KeepsItsSizeWhenMaximisedAndEndsWithExitCodeZeroWhenClosed) {
+    const QRect before = still();
+    windows.requestState(game.window(), StateAction::Add, "_NET_WM_STATE_MAXIMIZED_VERT",
+                         "_NET_WM_STATE_MAXIMIZED_HORZ");
+    EXPECT_EQ(windows.waitForStillClient(game.window(), 1s), before);
+    windows.requestClose(game.window());
+    EXPECT_EQ(game.waitExit(20s), 0) << game.process().output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scale1, Edition2Framed, ::testing::Values(1));
-// Off while the start-up's paint check turns QT_SCALE_FACTOR=2 away ("cannot draw on this screen").
-INSTANTIATE_TEST_SUITE_P(DISABLED_Scale2, Edition2Framed, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Scale2, Edition2Framed, ::testing::Values(2));
 
 }  // namespace
