@@ -7,11 +7,8 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QStyle>
 #include <QWindow>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "EventGuard.h"
@@ -35,12 +32,11 @@ tk::WindowState stateOf(Qt::WindowStates s) {
 // A frame without a maximise button keeps its size. A Wayland client cannot refuse a maximise once
 // the compositor offers one, and only a fixed size (minimum = maximum) keeps the offer away; X11
 // window managers read the same hint from WM_NORMAL_HINTS (and i3 floats such a window rather
-// than tile it). A window manager that maximises or fullscreens it all the same is turned back.
+// than tile it). A window system that maximises or fullscreens it all the same is turned back
+// (WindowPlace).
 bool holdsItsSize(const tk::Frame& frame) {
     return !frame.maximizeButton;
 }
-
-constexpr Qt::WindowStates wholeScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 Qt::WindowFlags flagsFor(const tk::Frame& frame) {
     if (frame.maximizeButton) return Qt::Window;
@@ -69,21 +65,16 @@ int ownModifier(int qtKey) {
 }  // namespace
 
 FormWindow::FormWindow(tk::Form& form, Deliver deliver)
-    : QWidget(nullptr, flagsFor(form.frame())), form_(form), deliver_(std::move(deliver)) {
+    : QWidget(nullptr, flagsFor(form.frame())),
+      form_(form),
+      deliver_(std::move(deliver)),
+      place_(*this, holdsItsSize(form.frame()), [this] { applySize(); }) {
     setWindowTitle(QString::fromStdString(form.caption()));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the painter fills every pixel it is asked for
     setMouseTracking(true);                 // moves without a button held count too
     setFocusPolicy(Qt::StrongFocus);
     resize(clientPixels(form));
-    if (holdsItsSize(form.frame())) {
-        setFixedSize(clientPixels(form));
-        // The native window now, to hear of a maximise the moment it is asked for: Qt's own
-        // title bar on Wayland asks for it whatever the size hints say.
-        winId();
-        connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
-            if (s == Qt::WindowMaximized || s == Qt::WindowFullScreen) holdForWindowSystem();
-        });
-    }
+    if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
     setWindowClass(*this, QGuiApplication::desktopFileName());
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
@@ -92,12 +83,6 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     // again, and a dragged frame would keep the dragged size.
     sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
-    placeSettle_.setSingleShot(true);
-    connect(&placeSettle_, &QTimer::timeout, this, [this] {
-        if (windowState() == Qt::WindowNoState && !placeBack_.isActive()) place_ = pos();
-    });
-    connect(&placeBack_, &QTimer::timeout, this, [this] { putBack(); });
-    connect(&framing_, &QTimer::timeout, this, [this] { centreOnceFramed(); });
 }
 
 void FormWindow::sync() {
@@ -153,87 +138,12 @@ void FormWindow::paintChanges() {
 void FormWindow::firstShow() {
     shownBefore_ = true;
     if (form_.frame().startPosition != tk::StartPosition::CenterScreen) return;
-    // The frame is not known before the window manager adds it: the client area is centred now,
-    // and the framed window once its frame is known (centreFrame).
-    centreFrame();
-    centring_.start();
-    framing_.start(framingLookMs);
-}
-
-// A window that keeps its size keeps its place too. Some window managers move it to the corner
-// for a fullscreen they were asked for and leave it there when it is turned back (icewm, fluxbox),
-// or move it there again a moment later (fluxbox): for a while after a refusal it goes back to
-// where the player left it, each time it is found elsewhere.
-void FormWindow::refuseWholeScreen() {
-    placeSettle_.stop();  // the move to the corner came just before the state: not the player's
-    setWindowState(windowState() & ~wholeScreen);
-    heldUntil_ = sinceCreated_.elapsed() + holdMs;
-    sizeRetry_.start(int(holdMs));
-    placeBackTicks_ = 0;
-    placeBack_.start(placeBackMs);
-}
-
-void FormWindow::putBack() {
-    if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
-    if (windowState() != Qt::WindowNoState) return;
-    if (pos() != place_) move(place_);
-}
-
-// Centres what the player sees as the window, frame and caption included: Qt's frame geometry is
-// the client area until the window manager has framed it (it reports _NET_FRAME_EXTENTS then).
-void FormWindow::centreFrame() {
-    const QScreen* s = screen();
-    if (!s) return;
-    const QRect screenArea = s->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QRect centred =
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(), screenArea);
-    // Larger than the screen: the frame's corner on it, so the caption can still be reached.
-    const QPoint corner(std::max(centred.left(), screenArea.left()),
-                        std::max(centred.top(), screenArea.top()));
-    if (corner != frame.topLeft()) move(corner);  // move() places the frame's corner
-    place_ = corner;
-}
-
-// Looked at as the window is moved, which it is as it is framed, and every framingLookMs, as a
-// window manager may report its frame (_NET_FRAME_EXTENTS) a moment later; one that frames
-// nothing leaves the client area centred, and after a few seconds the window is the player's to
-// place.
-void FormWindow::centreOnceFramed() {
-    if (!centring_.isValid()) return;
-    if (centring_.elapsed() <= framingMs) {
-        if (frameGeometry().size() == size() || isMaximized() || isFullScreen() || isMinimized())
-            return;
-        centreFrame();
-    }
-    centring_.invalidate();
-    framing_.stop();
-}
-
-// A Wayland compositor that has configured a window maximised or fullscreen wants a surface of
-// exactly the size it gave (weston ends the connection otherwise), until it has configured the
-// window normal again. So from the moment a whole-screen state is asked for, the window takes any
-// size and nothing is asked of it; the state is refused, and the size is asked again once the
-// window has its own size back, or holdMs after the refusal at the latest.
-void FormWindow::holdForWindowSystem() {
-    held_ = true;
-    heldUntil_ = std::numeric_limits<std::int64_t>::max();
-    sizeRetry_.stop();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
-bool FormWindow::stillHeld(QSize wanted) {
-    if (!held_) return false;
-    const bool wholeScreenNow = windowHandle() && (windowHandle()->windowStates() & wholeScreen);
-    if (!wholeScreenNow && (size() == wanted || sinceCreated_.elapsed() >= heldUntil_))
-        held_ = false;
-    return held_;
+    place_.centre();
 }
 
 void FormWindow::applySize() {
     const QSize wanted = clientPixels(form_);
-    if (stillHeld(wanted)) return;
+    if (place_.holding(wanted)) return;
     if (holdsItsSize(form_.frame()) && (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);
     if (!isVisible()) {
@@ -262,7 +172,6 @@ void FormWindow::setPressed(const tk::CommandButton* button) {
 // --- events
 
 bool FormWindow::event(QEvent* e) {
-    if (e->type() == QEvent::Move) centreOnceFramed();
     // Taken here, before QWidget would spend Tab on moving the focus.
     if (e->type() == QEvent::KeyPress) {
         keyPress(static_cast<const QKeyEvent&>(*e));
@@ -329,19 +238,12 @@ void FormWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
     reportFrame();
-    // Turned back after the window system has had its say, not inside its own event.
-    if (holdsItsSize(form_.frame()) && (windowState() & wholeScreen)) {
-        placeSettle_.stop();
-        QTimer::singleShot(0, this, [this] { refuseWholeScreen(); });
-    }
+    place_.stateChanged();
 }
 
-// A move in the normal state is the player's once it has settled: a window manager that maximises
-// or fullscreens a window may move it to the corner before it reports the new state.
 void FormWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
-    if (holdsItsSize(form_.frame()) && windowState() == Qt::WindowNoState && !placeBack_.isActive())
-        placeSettle_.start(placeSettleMs);
+    place_.moved();
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "SizeRequests.h"
+#include "WindowPlace.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -44,12 +45,6 @@ private:
     void reportFrame();
     void applySize();
     void firstShow();
-    void centreFrame();
-    void centreOnceFramed();
-    void refuseWholeScreen();
-    void holdForWindowSystem();
-    bool stillHeld(QSize wanted);
-    void putBack();
     void setPressed(const tk::CommandButton* button);
     void paintChanges();
 
@@ -59,25 +54,9 @@ private:
     const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
-    // Running from the first showing of a centred window until its frame is known and centred.
-    QElapsedTimer centring_;
-    QTimer framing_;
-    static constexpr std::int64_t framingMs = 5000;
-    static constexpr int framingLookMs = 50;
-    // Where the player left the frame's corner, for a window that keeps its size and place.
-    QPoint place_;
-    QTimer placeSettle_;
-    QTimer placeBack_;
-    int placeBackTicks_ = 0;
-    // Maximised or fullscreen by the window system, and not yet back: see holdForWindowSystem.
-    bool held_ = false;
-    std::int64_t heldUntil_ = 0;
-    static constexpr std::int64_t holdMs = 500;
-    static constexpr int placeSettleMs = 300;
-    static constexpr int placeBackMs = 100;
-    static constexpr int placeBackTimes = 15;
     QTimer sizeRetry_;
     QRegion changed_;  // what the model changed since the last sync
+    WindowPlace place_;
 };
 
 }  // namespace qt

@@ -1,0 +1,137 @@
+#include "WindowPlace.h"
+
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace qt {
+
+namespace {
+
+constexpr Qt::WindowStates wholeScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+}  // namespace
+
+WindowPlace::WindowPlace(QWidget& window, bool keepsSize, std::function<void()> askSize)
+    : window_(window), keepsSize_(keepsSize), askSize_(std::move(askSize)) {
+    clock_.start();
+    connect(&framing_, &QTimer::timeout, this, [this] { centreOnceFramed(); });
+    placeSettle_.setSingleShot(true);
+    connect(&placeSettle_, &QTimer::timeout, this, [this] {
+        if (window_.windowState() == Qt::WindowNoState && !placeBack_.isActive())
+            place_ = window_.pos();
+    });
+    connect(&placeBack_, &QTimer::timeout, this, [this] { putBack(); });
+    holdEnd_.setSingleShot(true);
+    connect(&holdEnd_, &QTimer::timeout, this, [this] { askSize_(); });
+    if (!keepsSize_) return;
+    // The native window now, to hear of a maximise the moment it is asked for: Qt's own title
+    // bar on Wayland asks for it whatever the size hints say.
+    window_.winId();
+    connect(window_.windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
+        if (s == Qt::WindowMaximized || s == Qt::WindowFullScreen) hold();
+    });
+}
+
+// --- centring
+
+void WindowPlace::centre() {
+    centreFrame();
+    centring_.start();
+    framing_.start(framingLookMs);
+}
+
+// Centres what the player sees as the window, frame and caption included: Qt's frame geometry is
+// the client area until the window manager has framed it (it reports _NET_FRAME_EXTENTS then).
+void WindowPlace::centreFrame() {
+    const QScreen* s = window_.screen();
+    if (!s) return;
+    const QRect screenArea = s->availableGeometry();
+    const QRect frame = window_.frameGeometry();
+    const QRect centred =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(), screenArea);
+    // Larger than the screen: the frame's corner on it, so the caption can still be reached.
+    const QPoint corner(std::max(centred.left(), screenArea.left()),
+                        std::max(centred.top(), screenArea.top()));
+    if (corner != frame.topLeft()) window_.move(corner);  // move() places the frame's corner
+    place_ = corner;
+}
+
+// Looked at as the window is moved, which it is as it is framed, and every framingLookMs, as a
+// window manager may report its frame a moment later; one that frames nothing leaves the client
+// area centred, and after a few seconds the window is the player's to place.
+void WindowPlace::centreOnceFramed() {
+    if (!centring_.isValid()) return;
+    if (centring_.elapsed() <= framingMs) {
+        if (window_.frameGeometry().size() == window_.size() || window_.isMaximized() ||
+            window_.isFullScreen() || window_.isMinimized())
+            return;
+        centreFrame();
+    }
+    centring_.invalidate();
+    framing_.stop();
+}
+
+// --- a window that keeps its size and place
+
+// A move in the normal state is the player's once it has settled: a window manager that maximises
+// or fullscreens a window may move it to the corner before it reports the new state.
+void WindowPlace::moved() {
+    centreOnceFramed();
+    if (keepsSize_ && window_.windowState() == Qt::WindowNoState && !placeBack_.isActive())
+        placeSettle_.start(placeSettleMs);
+}
+
+void WindowPlace::stateChanged() {
+    if (!keepsSize_ || !(window_.windowState() & wholeScreen)) return;
+    placeSettle_.stop();  // the move to the corner came just before the state: not the player's
+    // Turned back after the window system has had its say, not inside its own event.
+    QTimer::singleShot(0, this, [this] { refuse(); });
+}
+
+// A Wayland compositor that has configured a window maximised or fullscreen wants a surface of
+// exactly the size it gave (weston ends the connection otherwise), until it has configured the
+// window normal again. So from the moment a whole-screen state is asked for, the window takes any
+// size and nothing is asked of it; the state is refused, and the size is asked again once the
+// window has its own size back, or holdMs after the refusal at the latest.
+void WindowPlace::hold() {
+    held_ = true;
+    heldUntil_ = std::numeric_limits<std::int64_t>::max();
+    holdEnd_.stop();
+    window_.setMinimumSize(0, 0);
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+bool WindowPlace::holding(QSize wanted) {
+    if (!held_) return false;
+    const QWindow* w = window_.windowHandle();
+    const bool wholeScreenNow = w && (w->windowStates() & wholeScreen);
+    if (!wholeScreenNow && (window_.size() == wanted || clock_.elapsed() >= heldUntil_))
+        held_ = false;
+    return held_;
+}
+
+// Some window managers move the window to the corner for a fullscreen they were asked for and
+// leave it there when it is turned back (icewm, fluxbox), or move it there again a moment later
+// (fluxbox): for a while after a refusal it goes back to where the player left it, each time it
+// is found elsewhere.
+void WindowPlace::refuse() {
+    placeSettle_.stop();
+    window_.setWindowState(window_.windowState() & ~wholeScreen);
+    heldUntil_ = clock_.elapsed() + holdMs;
+    holdEnd_.start(holdMs);
+    placeBackTicks_ = 0;
+    placeBack_.start(placeBackMs);
+}
+
+void WindowPlace::putBack() {
+    if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
+    if (window_.windowState() != Qt::WindowNoState) return;
+    if (window_.pos() != place_) window_.move(place_);
+}
+
+}  // namespace qt

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace qt {
+
+// Where a top-level window stands on the screen, and what of its size it lets the window system
+// decide: a window opened centred is centred as its window manager frames it, and a window that
+// keeps its size keeps its size and its place through whatever state the window system is asked
+// for. It knows window systems, not games.
+class WindowPlace : public QObject {
+public:
+    // `keepsSize`: the window publishes a fixed size and refuses to be maximised or made
+    // fullscreen. `askSize` brings the window back to the size wanted of it (when a hold ends).
+    WindowPlace(QWidget& window, bool keepsSize, std::function<void()> askSize);
+
+    // At the first showing of a window that opens centred: the client area is centred now, the
+    // framed window once its frame is known.
+    void centre();
+
+    // From the window's own events.
+    void moved();
+    void stateChanged();
+
+    // True while the window system holds the window maximised or fullscreen, or has not yet given
+    // it back its own size: nothing may be asked of its size then (see hold()).
+    bool holding(QSize wanted);
+
+private:
+    void centreFrame();
+    void centreOnceFramed();
+    void hold();
+    void refuse();
+    void putBack();
+
+    QWidget& window_;
+    const bool keepsSize_;
+    std::function<void()> askSize_;
+    QElapsedTimer clock_;
+
+    // Running from the first showing of a centred window until its frame is known and centred.
+    QElapsedTimer centring_;
+    QTimer framing_;
+    static constexpr std::int64_t framingMs = 5000;
+    static constexpr int framingLookMs = 50;
+
+    // Where the player left the frame's corner.
+    QPoint place_;
+    QTimer placeSettle_;
+    QTimer placeBack_;
+    int placeBackTicks_ = 0;
+    static constexpr int placeSettleMs = 300;
+    static constexpr int placeBackMs = 100;
+    static constexpr int placeBackTimes = 15;
+
+    // Maximised or fullscreen by the window system, and not yet back.
+    bool held_ = false;
+    std::int64_t heldUntil_ = 0;
+    QTimer holdEnd_;
+    static constexpr int holdMs = 500;
+};
+
+}  // namespace qt
