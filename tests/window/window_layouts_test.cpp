@@ -186,12 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Layouts, StepKeysFollowTheLayoutAndTheKeypadEqualsIsNotOne) {
+    // The step changes while the game is paused, the ball on the bare field; then the ball plays.
+    auto resumeAt = [&](QPoint at) {
+        game.placeBall(at.x(), at.y());
+        press({AD10});  // P, on every layout here
+    };
     // German: - _ lowers the step; from 50 to 0 the ball stands still though it is not paused.
     game.input().setLayout("de");
-    game.placeBall(330, 430);
+    press({AD10});
     press({AB10}, 25);
     press({AB10, true}, 25);
-    press({AB09});  // full stop, as a marker
+    resumeAt({330, 430});
+    press({AB09});  // full stop, as a marker: the keys before it have been taken
     ASSERT_TRUE(ballBecomes(2 * ballPixels));
     EXPECT_TRUE(ballStandsStill()) << "Speed 0 expected after 50 presses of - _";
     // The 0 key's = and the keypad's = raise nothing.
@@ -206,8 +212,9 @@ TEST_F(Layouts, StepKeysFollowTheLayoutAndTheKeypadEqualsIsNotOne) {
 
     // French: - is on the 6 key, which stays the 6 key.
     game.input().setLayout("fr");
+    press({AD10});
     press({AE06}, 50);
-    game.placeBall(330, 430);
+    resumeAt({330, 430});
     press({AB08});  // ; . is the full-stop key
     ASSERT_TRUE(ballBecomes(2 * ballPixels));
     EXPECT_TRUE(ballMoves()) << "the French 6 key lowered the step";
