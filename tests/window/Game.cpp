@@ -108,7 +108,10 @@ void Game::sweep(int y, int x0, int x1, int steps, int button, int paddleRow) {
 
 void Game::dragFrameCorner(int dx, int dy) {
     const QRect frame = windows_.frame(window_);
-    const QPoint grip = frame.bottomRight() - QPoint(3, 2);
+    // Openbox's bottom handle carries a grip at each corner; a window of fixed size gets no handle,
+    // and then the corner of its border is all the frame there is to take hold of.
+    QPoint grip = frame.bottomRight() - QPoint(3, 2);
+    if (client().contains(grip)) grip = frame.bottomRight();
     input_.moveTo(grip);
     input_.press(1);
     constexpr int steps = 10;

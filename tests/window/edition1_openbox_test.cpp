@@ -3,6 +3,7 @@
 // pause nor colour keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Driver.h"
@@ -46,8 +47,18 @@ TEST_F(Edition1UnderOpenbox, ShowsForm1AtTheLayoutsClientSizeAndPlaysAtOnce) {
 }
 
 TEST_F(Edition1UnderOpenbox, HasNoPauseAndNoColourKeys) {
-    const auto before = topRow();
+    std::vector<QRgb> before;
+    ASSERT_TRUE(waitUntil([&] {  // painted: no brick of the top row is black
+        before = topRow();
+        return std::find(before.begin(), before.end(), qRgb(0, 0, 0)) == before.end();
+    }));
+    game.input().setNumLock(true);
+    game.point(150, 150);
+    ASSERT_TRUE(game.waitForPaddle(paddleRow(), 150));
     game.keys({"p", "r", "o"});
+    // A keypad step after them: once it shows, those keys have had their say.
+    game.key("KP_4");
+    ASSERT_TRUE(game.waitForPaddle(paddleRow(), int(150 - paddleStep1)));
     EXPECT_TRUE(ballMoves()) << "after P";
     EXPECT_EQ(topRow(), before) << "after R and O";
 }
