@@ -49,6 +49,24 @@ using namespace std::chrono_literals;
 
 // --- processes
 
+// Everything started and not yet ended, for a stop by signal to end too (Xvfb, openbox, a game).
+constexpr int maxChildren = 16;
+volatile pid_t children[maxChildren] = {};
+
+void endChildrenAndExit(int) {
+    for (int i = 0; i < maxChildren; ++i)
+        if (children[i] > 0) kill(children[i], SIGTERM);
+    _exit(130);
+}
+
+void remember(pid_t pid, pid_t instead) {
+    for (int i = 0; i < maxChildren; ++i)
+        if (children[i] == instead) {
+            children[i] = pid;
+            return;
+        }
+}
+
 pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1) {
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
@@ -67,11 +85,13 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int ke
         std::perror("exec");
         _exit(127);
     }
+    remember(pid, 0);
     return pid;
 }
 
 void end(pid_t pid) {
     if (pid <= 0) return;
+    remember(0, pid);
     kill(pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return;
@@ -469,6 +489,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", logDir.c_str(), 1);
     chmod(logDir.c_str(), 0700);
 
+    signal(SIGINT, endChildrenAndExit);
+    signal(SIGTERM, endChildrenAndExit);
     Session x;
     x.start(logDir);
     const std::string loadBefore = loadAverage();
