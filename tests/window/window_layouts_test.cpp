@@ -31,6 +31,7 @@ enum Keycode : unsigned {
     AC02 = 39,
     LFSH = 50,
     RTSH = 62,
+    CAPS = 66,
     AB01 = 52,
     AB07 = 58,
     AB08 = 59,
@@ -141,6 +142,7 @@ TEST_P(KeysUnderALayout, ColourPauseAndBallSizeKeysAreTheLayoutsOwn) {
         press(c.comma);
         ASSERT_TRUE(ballBecomes(ballPixels));
     }
+    press({CAPS});  // Caps Lock on, for Y and the size keys
     press(c.y);
     EXPECT_TRUE(wallBecomes(yellow)) << "Y";
 
@@ -148,6 +150,7 @@ TEST_P(KeysUnderALayout, ColourPauseAndBallSizeKeysAreTheLayoutsOwn) {
     EXPECT_TRUE(ballBecomes(2 * ballPixels)) << "full stop";
     press(c.comma);
     EXPECT_TRUE(ballBecomes(ballPixels)) << "comma";
+    press({CAPS});
     if (c.notSizes) {
         const auto before = ballWidth();
         press(*c.notSizes, 2);
