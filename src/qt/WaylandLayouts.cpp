@@ -20,6 +20,11 @@ namespace {
 template <typename... Args>
 void ignore(Args...) {}
 
+// The keymap comes whole from the compositor, so the context needs no files of keyboard
+// descriptions and no names from the environment.
+constexpr auto completeKeymapsOnly =
+    xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+
 }  // namespace
 
 WaylandLayouts* WaylandLayouts::instance() {
@@ -43,7 +48,7 @@ WaylandLayouts::WaylandLayouts(wl_display* display)
       display_(display),
       queue_(wl_display_create_queue(display)),
       wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(display))),
-      context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+      context_(xkb_context_new(completeKeymapsOnly)) {
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
     static const wl_registry_listener registryListener{global, ignore};
     registry_ = wl_display_get_registry(wrapper_);

@@ -16,6 +16,11 @@ namespace {
 constexpr std::uint8_t newKeyboardNotify = 0;
 constexpr std::uint8_t mapNotify = 1;
 
+// The keymaps come whole from the server, so the context needs no files of keyboard descriptions
+// and no names from the environment.
+constexpr auto completeKeymapsOnly =
+    xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+
 }  // namespace
 
 X11Layouts* X11Layouts::instance() {
@@ -42,7 +47,7 @@ X11Layouts::X11Layouts(xcb_connection_t* connection, std::uint8_t xkbEvents, std
       connection_(connection),
       xkbEvents_(xkbEvents),
       device_(device),
-      context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+      context_(xkb_context_new(completeKeymapsOnly)) {
     // Qt has asked for the server's keyboard-change events already; we only look at them.
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
