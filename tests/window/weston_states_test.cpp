@@ -57,13 +57,16 @@ protected:
     // On the compositor, with nothing that would send it to X11: Wayland is the program's to
     // choose, as on a Wayland desktop.
     Process start(Edition edition) {
-        return session.start({program(edition).path},
-                             {{"WAYLAND_DISPLAY", socket},
-                              {"WAYLAND_DEBUG", "1"},
-                              {"XDG_SESSION_TYPE", "wayland"},
-                              {"DISPLAY", std::nullopt},
-                              {"QT_QPA_PLATFORM", std::nullopt}},
-                             "game");
+        Environment env{{"WAYLAND_DISPLAY", socket},
+                        {"WAYLAND_DEBUG", "1"},
+                        {"XDG_SESSION_TYPE", "wayland"},
+                        {"DISPLAY", std::nullopt},
+                        {"QT_QPA_PLATFORM", std::nullopt}};
+        // Under the sanitizers: what Qt's Wayland platform and Mesa keep until exit is told from
+        // a leak of ours by the whole stack (tools/lsan.supp), which only a full unwind gives.
+        if (const auto asan = session.environment()["ASAN_OPTIONS"])
+            env["ASAN_OPTIONS"] = *asan + ":fast_unwind_on_malloc=0";
+        return session.start({program(edition).path}, env, "game");
     }
 
     // The client area's corner on the screen: Alien(0), the top row's first brick, is the first
