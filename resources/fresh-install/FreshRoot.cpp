@@ -48,6 +48,7 @@ void removeUnmounted(const fs::path& dir) {
 // Runs `argv` to its end, its output in `log`: its exit code, or -1 once `timeout` has passed.
 int runHere(const std::vector<std::string>& argv, const fs::path& log, std::chrono::seconds timeout,
             std::string& output) {
+    fs::remove(log);  // the process appends to its log: the output is this run's alone
     xdriver::Process process({argv, {}, log, {}});
     const auto code = process.waitExit(timeout);
     output = process.output();

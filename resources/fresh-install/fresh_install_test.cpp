@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "FreshRoot.h"
 #include "Game.h"
@@ -67,11 +69,23 @@ TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
     freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE);
     std::string output;
     ASSERT_EQ(fresh.run({"apt-get", "update", "-q"}, {}, "apt-update", 5min, output), 0) << output;
+    const auto installedPackages = [&] {
+        std::string list;
+        fresh.run({"dpkg-query", "-W", "-f=${db:Status-Abbrev}\\n"}, {}, "dpkg-query", 1min, list);
+        std::istringstream lines(list);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) count += line.starts_with("ii");
+        return count;
+    };
+    const auto before = installedPackages();
     // Recommended packages left out: what Depends names must be enough to play.
     ASSERT_EQ(fresh.run({"apt-get", "install", "-y", "--no-install-recommends", fresh.copyIn(deb)},
                         {"DEBIAN_FRONTEND=noninteractive"}, "apt-install", 10min, output),
               0)
         << output;
+    fresh.run({"dpkg-query", "-W", "-f=${Depends}", "tegulon"}, {}, "depends", 1min, output);
+    std::cout << deb.filename().string() << ": apt brought in " << installedPackages() - before - 1
+              << " packages besides it for its Depends: " << output << "\n";
 
     xdriver::XSession session;
     const xdriver::Windows windows(session.display());
@@ -103,6 +117,10 @@ TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
             10s))
             << "no ball painted in " << program << "'s window";
         EXPECT_FALSE(game.waitExit(1s)) << program << " ended on its own:\n" << game.output();
+        std::cout << program << " (" << installed.lowerCase
+                  << " too) from the menu entry: window \"" << expected.caption << "\", client "
+                  << windows.client(*window).width() << "x" << windows.client(*window).height()
+                  << "\n";
         game.stop();
     }
 }
