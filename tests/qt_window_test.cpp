@@ -225,7 +225,7 @@ TEST_F(Edition2Window, FrameDraggedWhilePausedSpringsBack) {
     ASSERT_FALSE(host.isClockArmed());
     for (int drag = 0; drag < 3; ++drag) {
         SCOPED_TRACE(drag);
-        QTest::qWait(250);         // a fresh drag, well after the last request
+        QTest::qWait(250);                         // a fresh drag, well after the last request
         window->windowHandle()->resize(677, 562);  // the player takes the corner: asked back
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == form1Size; }));
         for (int held = 0; held < 3; ++held) {
@@ -249,7 +249,7 @@ TEST_F(Edition2Window, MinimiseAndRestore) {
 // Ticks come from the real clock; a paused game keeps no wake-up armed at all.
 TEST_F(Edition2Window, PausedGameArmsNoWakeUp) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.isClockArmed(); }));  // begun with the loop
-    QTest::keyClick(window, Qt::Key_P);  // Interval 1 -> 0
+    QTest::keyClick(window, Qt::Key_P);                                 // Interval 1 -> 0
     EXPECT_FALSE(host.isClockArmed());
     const float left = f.Ball.left();
 
@@ -416,9 +416,8 @@ TEST_F(Edition1Window, ResizingTheRealWindowReanchorsAndMovesTheLimits) {
     f.Ball.setTop(6000);
     f.tmrLeft.setEnabled(false);
     f.tmrRight.setEnabled(true);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Ball.left() > 10500; }));
     EXPECT_TRUE(f.tmrRight.isEnabled()) << "still heading right";
-    EXPECT_GT(f.Ball.left(), 10500);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // in WM_CLASS.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Driver.h"
@@ -24,15 +25,30 @@ const char* nameOf(WindowManager wm) {
     return "?";
 }
 
+// Whether the window as its window manager frames it, caption and border included, is centred on
+// the screen within a pixel.
+bool centred(QRect frame, QSize screen) {
+    return std::abs((frame.left() + frame.width() / 2.0) - screen.width() / 2.0) <= 1.0 &&
+           std::abs((frame.top() + frame.height() / 2.0) - screen.height() / 2.0) <= 1.0;
+}
+
 struct Edition2States : ::testing::TestWithParam<WindowManager> {
     XSession session{{.windowManager = GetParam()}};
     Game game{session, Edition::Two};
+
+    // The client area once the window has opened: centred as soon as its frame is known, which
+    // a busy machine may take a while to see.
+    QRect opened() {
+        const Windows& w = game.windows();
+        waitUntil([&] { return centred(w.frame(game.window()), w.screenSize()); });
+        return w.waitForStillClient(game.window());
+    }
 };
 
 TEST_P(Edition2States, KeepsItsFieldAndPlaceWhateverStateIsAsked) {
     const Windows& w = game.windows();
     const WindowId id = game.window();
-    const QRect start = w.waitForStillClient(id);
+    const QRect start = opened();
     EXPECT_EQ(start.size(), QSize(659, 548));
     const SizeHints hints = w.normalHints(id);
     EXPECT_EQ(hints.minimum, QSize(659, 548));
@@ -66,16 +82,11 @@ TEST_P(Edition2States, KeepsItsFieldAndPlaceWhateverStateIsAsked) {
     }));
 }
 
-// The window as its window manager frames it, caption and border included.
 TEST_P(Edition2States, OpensWithItsFramedWindowCentred) {
-    const WindowId id = game.window();
-    game.windows().waitForStillClient(id);
-    const QRect frame = game.windows().frame(id);
-    const QSize screen = game.windows().screenSize();
-    EXPECT_LE(std::abs((frame.left() + frame.width() / 2.0) - screen.width() / 2.0), 1.0)
-        << frame.left() << " + " << frame.width();
-    EXPECT_LE(std::abs((frame.top() + frame.height() / 2.0) - screen.height() / 2.0), 1.0)
-        << frame.top() << " + " << frame.height();
+    opened();
+    const QRect frame = game.windows().frame(game.window());
+    EXPECT_TRUE(centred(frame, game.windows().screenSize()))
+        << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_P(Edition2States, NamesItsMenuEntry) {
