@@ -16,7 +16,12 @@ namespace {
 
 using namespace xdriver;
 
-constexpr QRgb yellow = qRgb(255, 255, 0);
+// A brick's colours: yellow, then orange and red as the ball hits it. Nothing else on weston's
+// screen has them.
+bool brickColour(QRgb c) {
+    c &= 0xffffff;
+    return c == 0xffff00 || c == 0xff8000 || c == 0xff0000;
+}
 
 // Qt's title bar on Wayland (its "bradient" decoration): a border of 3 pixels and a caption bar
 // of 30 above the client area; 18-pixel buttons, 5 apart, centred in the caption bar, at the
@@ -70,12 +75,13 @@ protected:
     }
 
     // The client area's corner on the screen: Alien(0), the top row's first brick, is the first
-    // yellow on it (its border of one pixel inside the brick's box at 600, 840 twips).
+    // brick colour on it (its border of one pixel inside the brick's box at 600, 840 twips), in
+    // whichever colour the ball has left it.
     std::optional<QPoint> field() const {
         const QImage screen = grabScreen(session.display());
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x)
-                if ((screen.pixel(x, y) & 0xffffff) == (yellow & 0xffffff))
+                if (brickColour(screen.pixel(x, y)))
                     return QPoint(x, y) - QPoint(px(600) + 1, px(840) + 1);
         return std::nullopt;
     }
