@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,39 +55,59 @@ Process::Process(ProcessOptions options) : output_(std::move(options.output)) {
     auto env = mergedEnvironment(options.environment);
     auto argvp = pointers(argv);
     auto envp = pointers(env);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const std::string out = output_.empty() ? std::string("/dev/null") : output_.string();
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // Moved out of the way first, so that no descriptor to pass is overwritten by another's dup2.
-    std::vector<int> moved;
+    std::vector<std::pair<int, int>> moved;
     for (const auto& [here, there] : options.passDescriptors) {
         const int high = fcntl(here, F_DUPFD_CLOEXEC, 64);
         if (high < 0) throw std::runtime_error("Process: cannot pass a descriptor");
-        moved.push_back(high);
-        posix_spawn_file_actions_adddup2(&actions, high, there);
+        moved.emplace_back(high, there);
     }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
+    // The child tells a failed exec through this pipe; a successful one closes it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("Process: no pipe");
+    const pid_t parent = getpid();
 
-    const int rc = posix_spawnp(&pid_, argvp[0], &actions, &attributes, argvp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    for (int fd : moved) close(fd);
-    if (rc != 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Only async-signal-safe calls from here to exec.
+        setpgid(0, 0);
+        // Should the test itself be killed (a timeout), the child goes too and takes its group
+        // down with it, so no Xvfb is left running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int log = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (in < 0 || log < 0 || dup2(in, 0) < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
+            _exit(127);
+        for (const auto& [high, there] : moved)
+            if (dup2(high, there) < 0) _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+        execvpe(argvp[0], argvp.data(), envp.data());
+        const int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(report[1]);
+    for (const auto& [high, there] : moved) close(high);
+    if (pid_ < 0) {
+        close(report[0]);
+        throw std::runtime_error("cannot fork for " + options.argv.front());
+    }
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == ssize_t(sizeof error)) {
+        reap(true);
         pid_ = -1;
-        throw std::runtime_error("cannot start " + options.argv.front() + ": " + std::strerror(rc));
+        throw std::runtime_error("cannot start " + options.argv.front() + ": " +
+                                 std::strerror(error));
     }
 }
 

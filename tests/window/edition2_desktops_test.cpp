@@ -3,6 +3,7 @@
 // client pixels and its place, and it opens centred.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "Driver.h"
@@ -19,10 +20,25 @@ struct Edition2OnADesktop : ::testing::TestWithParam<WindowManager> {
     QRect still() { return windows.waitForStillClient(game.window()); }
 };
 
-TEST_P(Edition2OnADesktop, SpringsBackFromAResizeByAnotherProgram) {
+TEST_P(Edition2OnADesktop, SpringsBackFromAResizeByAnotherProgramOrAPager) {
     const QRect before = still();
-    windows.resize(game.window(), {800, 640});
-    EXPECT_EQ(still(), before);
+    const struct {
+        const char* how;
+        std::function<void()> resize;
+    } cases[] = {
+        {"a plain ConfigureWindow",
+         [&] {
+             windows.resize(game.window(), {800, 640});
+         }},
+        {"_NET_MOVERESIZE_WINDOW",
+         [&] {
+             windows.requestMoveResize(game.window(), {before.topLeft(), QSize(800, 640)});
+         }},
+    };
+    for (const auto& c : cases) {
+        c.resize();
+        EXPECT_EQ(still(), before) << c.how;
+    }
 }
 
 TEST_P(Edition2OnADesktop, ClosedFromOutsideDuringPlayEndsWithExitCodeZero) {
