@@ -10,10 +10,13 @@
 #include <QWidget>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
+#include "qt/DisplayCheck.h"
 #include "qt/Host.h"
 
 namespace {
@@ -87,6 +90,29 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
     EXPECT_EQ(first->ballLeft, 5760);
     EXPECT_EQ(first->ballTop, 6000);
     EXPECT_EQ(first->padleTop, f.form.height() - 1400) << "Resize anchored the paddle first";
+}
+
+// Where the display opens, what Qt said on the way is held only until it has: then it is passed
+// on in order, to whichever handler was there before.
+TEST(StartUp, MessagesHeldWhileTheDisplayOpensArePassedOnOnceItHas) {
+    static std::vector<std::string> passedOn;
+    passedOn.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            passedOn.push_back(text.toStdString());
+        });
+    {
+        qt::DisplayCheck check("Tegulon");
+        qWarning("first");
+        qInfo("second");
+        EXPECT_TRUE(passedOn.empty()) << "held while the display opens";
+        check.opened();  // the offscreen screen can be painted on: nothing ends here
+        EXPECT_EQ(passedOn, (std::vector<std::string>{"first", "second"}));
+        qWarning("after");
+    }
+    qWarning("later");
+    qInstallMessageHandler(before);
+    EXPECT_EQ(passedOn, (std::vector<std::string>{"first", "second", "after", "later"}));
 }
 
 // The real programs, started where there is no display at all or none that answers.

@@ -155,7 +155,7 @@ void DisplayCheck::opened() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int depth = screen ? screen->depth() : 0;
         quit(w.program, "cannot draw on this screen: its " + std::to_string(depth) +
-                            "-bit pixels are not supported (use a screen of 16, 24 or 32 bits)");
+                            "-bit pixels are not supported (use a screen of 16 or 24 bits)");
     }
     QMutexLocker lock(&w.mutex);
     release(w);
