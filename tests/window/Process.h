@@ -25,7 +25,8 @@ struct ProcessOptions {
 };
 
 // One child program in a process group of its own. The destructor ends the group (SIGTERM, then
-// SIGKILL after a grace period) and reaps it, so a failing test leaves no process behind.
+// SIGKILL after a grace period) and reaps it, so a failing test leaves no process behind; a test
+// killed outright takes its children with it (they get SIGTERM when it dies).
 class Process {
 public:
     explicit Process(ProcessOptions options);
