@@ -19,6 +19,13 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+namespace xdriver {
+// How GoogleTest names the edition a test is given, in its list and in ctest's.
+void PrintTo(Edition e, std::ostream* out) {
+    *out << (e == Edition::Two ? "edition 2" : "edition 1");
+}
+}  // namespace xdriver
+
 namespace {
 
 using namespace xdriver;
