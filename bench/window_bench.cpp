@@ -436,9 +436,10 @@ void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
     for (const Row& r : rows) {
         const Stats f = get(floor, r.key), z = get(e2, r.key), t = get(e1, r.key);
         std::string met;
-        // A ratio to the floor needs the floor measured: NAN fails every test of it.
-        if (r.meets && !std::isnan(z.median))
-            met = r.meets(z.median, f.median > 0 ? z.median / f.median : NAN) ? "yes" : "NO";
+        // A target against the floor says nothing when the floor was not measured.
+        const bool againstFloor = std::string(r.target).find("floor") != std::string::npos;
+        if (r.meets && !std::isnan(z.median) && (!againstFloor || f.median > 0))
+            met = r.meets(z.median, againstFloor ? z.median / f.median : 0) ? "yes" : "NO";
         std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", r.label,
                     cell(f, r.format).c_str(), cell(z, r.format).c_str(), ratio(z, f).c_str(),
                     r.target, met.c_str(), cell(t, r.format).c_str(), ratio(t, f).c_str());

@@ -250,7 +250,7 @@ private:
     };
 
     // Pictures made so far, up to a budget of memory; past it they are made afresh as needed.
-    template <class Key>
+    template <class Key, qsizetype budgetBytes>
     class Pictures {
     public:
         template <class Make>
@@ -267,17 +267,17 @@ private:
         }
 
     private:
-        static constexpr qsizetype budgetBytes = 512 * 1024;
         std::deque<std::pair<Key, QImage>> pictures_;
         qsizetype bytes_ = 0;
     };
 
-    static Pictures<ShapeKey>& shapePictures() {
-        static Pictures<ShapeKey> pictures;
+    // The ball's places within a pixel and the paddle's fit; a score's captions seldom come back.
+    static Pictures<ShapeKey, 512 * 1024>& shapePictures() {
+        static Pictures<ShapeKey, 512 * 1024> pictures;
         return pictures;
     }
-    static Pictures<LabelKey>& labelPictures() {
-        static Pictures<LabelKey> pictures;
+    static Pictures<LabelKey, 192 * 1024>& labelPictures() {
+        static Pictures<LabelKey, 192 * 1024> pictures;
         return pictures;
     }
 
