@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "FreedHeap.h"
 #include "toolkit/Form.h"
 
 namespace qt::pointerMoves {
@@ -26,6 +27,7 @@ bool flushPosted = false;
 }  // namespace
 
 void hold(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver) {
+    pointerMoved();
     if (held && (held->form != &form || held->buttons != buttons || held->shift != shift))
         deliverHeld();
     held = Held{&form, buttons, shift, x, y, deliver};
