@@ -141,6 +141,10 @@ std::vector<std::string> Windows::netWmState(WindowId id) const {
     return XProperties(display_).atomNames(id, "_NET_WM_STATE");
 }
 
+std::vector<std::string> Windows::allowedActions(WindowId id) const {
+    return XProperties(display_).atomNames(id, "_NET_WM_ALLOWED_ACTIONS");
+}
+
 bool Windows::hasState(WindowId id, const std::string& state) const {
     for (const auto& s : netWmState(id))
         if (s == state) return true;

@@ -76,6 +76,9 @@ public:
     SizeHints normalHints(WindowId id) const;
     std::vector<std::string> netWmState(WindowId id) const;
     bool hasState(WindowId id, const std::string& state) const;
+    // _NET_WM_ALLOWED_ACTIONS: what the window manager offers on the frame, such as
+    // "_NET_WM_ACTION_MAXIMIZE_HORZ" (its buttons follow these).
+    std::vector<std::string> allowedActions(WindowId id) const;
     // WM_STATE: 1 normal, 3 iconic, 0 when the window manager has set none.
     int wmState(WindowId id) const;
     bool minimised(WindowId id) const;

@@ -3,6 +3,7 @@
 // client pixels and its place, and it opens centred.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -75,6 +76,19 @@ TEST_P(Edition2Framed, OpensAtItsSizeWithTheFramedWindowCentredWithinAPixel) {
     // Twice the gap to each side, so that half a pixel counts.
     EXPECT_LE(std::abs(2 * frame.x() + frame.width() - screen.width()), 2) << "frame " << frame;
     EXPECT_LE(std::abs(2 * frame.y() + frame.height() - screen.height()), 2) << "frame " << frame;
+}
+
+// The frame's buttons are what the window manager allows: minimise and close, no maximise.
+TEST_P(Edition2Framed, OffersMinimiseAndCloseButNoMaximise) {
+    still();
+    const auto actions = windows.allowedActions(game.window());
+    const auto offers = [&](const char* action) {
+        return std::find(actions.begin(), actions.end(), action) != actions.end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
 }
 
 TEST_P(Edition2Framed, SpringsBackFromAFrameDragInPlayAndWhilePaused) {
