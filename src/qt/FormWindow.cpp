@@ -88,14 +88,14 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
 void FormWindow::sync() {
     if (!form_.isVisible()) {
         setPressed(nullptr);
-        changed_ = QRegion();
+        changed_.clear();
         if (isVisible()) hide();
         return;
     }
     applySize();
     if (!isVisible()) {
         if (!shownBefore_) firstShow();
-        changed_ = QRegion();  // the first expose paints it all
+        changed_.clear();  // the first expose paints it all
         show();
         return;
     }
@@ -108,19 +108,13 @@ void FormWindow::sync() {
 // drawWidget cost more than painting the ball's two boxes.
 void FormWindow::paintChanges() {
     if (changed_.isEmpty()) return;
-    const QRegion r = std::exchange(changed_, QRegion());
+    const QRegion painted = changed_.take();
     QBackingStore* store = backingStore();
     QWindow* window = windowHandle();
     if (!store || !window || !window->isExposed() || store->size() != size()) {
-        repaint(r);  // Qt has not sized the store for the window yet: it paints it all anyway
+        repaint(painted);  // Qt has not sized the store for the window yet: it paints it all anyway
         return;
     }
-    // Painting a little more than asked is exact, and one box is one upload to the window system:
-    // the ball's old and new boxes overlap, and so do most of a tick's changes.
-    const QRect bounds = r.boundingRect();
-    qint64 area = 0;
-    for (const QRect& box : r) area += qint64(box.width()) * box.height();
-    const QRegion painted = area * 2 >= qint64(bounds.width()) * bounds.height() ? bounds : r;
     store->beginPaint(painted);
     {
         QPainter p(store->paintDevice());
@@ -159,7 +153,7 @@ void FormWindow::applySize() {
 
 void FormWindow::invalidate(const tk::RectF& box) {
     const QRect r = dirtyPixels(box, size()) & rect();
-    if (!r.isEmpty()) changed_ += r;
+    changed_.add(r);
 }
 
 void FormWindow::setPressed(const tk::CommandButton* button) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "Painter.h"
 #include "SizeRequests.h"
 #include "WindowPlace.h"
 #include "toolkit/Form.h"
@@ -55,7 +56,7 @@ private:
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
-    QRegion changed_;  // what the model changed since the last sync
+    ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
 };
 

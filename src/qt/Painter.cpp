@@ -291,6 +291,29 @@ private:
 
 }  // namespace
 
+void ChangedBoxes::add(const QRect& box) {
+    if (box.isEmpty()) return;
+    for (const QRect& b : boxes_)
+        if (b.contains(box)) return;  // a move repaints the box the last move drew in
+    boxes_.push_back(box);
+}
+
+QRegion ChangedBoxes::take() {
+    QRect bounds;
+    qint64 area = 0;
+    for (const QRect& b : boxes_) {
+        bounds |= b;
+        area += qint64(b.width()) * b.height();
+    }
+    QRegion painted;
+    if (area * 2 >= qint64(bounds.width()) * bounds.height())
+        painted = bounds;
+    else
+        for (const QRect& b : boxes_) painted += b;
+    boxes_.clear();
+    return painted;
+}
+
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options) {
     p.fillRect(dirty, widget.palette().color(QPalette::Window));

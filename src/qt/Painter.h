@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -11,6 +13,22 @@ class Form;
 }  // namespace tk
 
 namespace qt {
+
+// The boxes (logical pixels) a window must paint at its next sync, gathered cheaply: a tick's few
+// boxes, the ball's old and new ones, overlap, and one box around them all costs less to paint and
+// to send than their union, and paints the same pixels.
+class ChangedBoxes {
+public:
+    void add(const QRect& box);
+    bool isEmpty() const { return boxes_.empty(); }
+    void clear() { boxes_.clear(); }
+    // What to paint, and the boxes forgotten: one box around them all where they cover at least
+    // half of it, else the boxes themselves.
+    QRegion take();
+
+private:
+    std::vector<QRect> boxes_;
+};
 
 struct PaintOptions {
     // Labels, and small shapes on the bare background, copied from pictures of them.
