@@ -41,6 +41,19 @@ TEST(EightBitScreen, EachProgramSaysInOneLineThatItCannotDrawThereAndExitsWithOn
     }
 }
 
+// A 16-bit screen is one the painter can draw on: the check that turns an 8-bit one away lets it
+// by, and the field shows, its paddle following the pointer.
+TEST(SixteenBitScreen, Edition2PlaysThereAndShowsItsField) {
+    XSession session(
+        {.width = 1024, .height = 768, .depth = 16, .windowManager = WindowManager::Openbox});
+    Game game{session, Edition::Two};
+    for (int x : {150, 450}) {
+        game.point(x, field::paddleRow2);
+        EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, x)) << "the paddle under x = " << x;
+    }
+    EXPECT_TRUE(game.process().running());
+}
+
 // The programs as the package has them: the sanitizers' allocator keeps what is freed in
 // quarantine, so only a plain build shows whether resident memory comes back.
 std::optional<std::string> plainZorviksTegulon() {
