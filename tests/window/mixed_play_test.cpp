@@ -31,14 +31,16 @@ void maximiseAndBack(Game& g) {
     }
 }
 
+void keypadSteps(Game& g) {
+    g.input().setNumLock(true);
+    g.keys({"KP_4", "KP_4", "KP_6", "KP_6", "KP_6", "KP_4"});
+}
+
 // Every sweep of edition 2 keeps to the bare field (below the wall, above the labels).
 const std::vector<Step> edition2Steps = {
     [](Game& g) { g.sweep(420, 20, 640, 25); },
     [](Game& g) { g.sweep(480, 640, 20, 25); },
-    [](Game& g) {
-        g.input().setNumLock(true);
-        g.keys({"KP_4", "KP_4", "KP_6", "KP_6", "KP_6", "KP_4"});
-    },
+    keypadSteps,
     [](Game& g) {
         g.keys({"o", "r", "y", "p", "p", "equal", "plus", "minus", "minus"});
     },
@@ -59,10 +61,7 @@ const std::vector<Step> edition2Steps = {
 const std::vector<Step> edition1Steps = {
     [](Game& g) { g.sweep(100, 10, 640, 25); },
     [](Game& g) { g.sweep(400, 640, 10, 25); },
-    [](Game& g) {
-        g.input().setNumLock(true);
-        g.keys({"KP_4", "KP_4", "KP_6", "KP_6", "KP_6", "KP_4"});
-    },
+    keypadSteps,
     [](Game& g) { g.sweep(380, 50, 600, 12, 1); },
     [](Game& g) { g.sweep(380, 600, 50, 12, 3); },
     [](Game& g) { g.dragFrameCorner(80, 60); },
