@@ -191,4 +191,28 @@ TEST_F(Edition2UnderOpenbox, RightButtonDragsSlowTheBallAndLeftButtonDragsSpeedI
     EXPECT_GT(*fast, 120) << "px/s after a left-button drag";
 }
 
+// Button and modifier states count only when they are exactly one button or Shift alone.
+TEST_F(Edition2UnderOpenbox, BothButtonsChangeNoPaceAndShiftWithCtrlPlacesNoBall) {
+    game.point(100, 460);
+    game.input().press(1);
+    game.sweep(460, 100, 560, 30, 3, paddleRow);
+    game.input().release(1);
+    const auto pace = game.ballSpeed(330, 440);
+    ASSERT_TRUE(pace);
+    EXPECT_GT(*pace, 120) << "px/s after a drag with both buttons";
+
+    const auto placed = pauseWithBallAt(330, 430);
+    ASSERT_TRUE(placed);
+    {
+        const auto ctrl = game.input().hold("Control_L");
+        const auto shift = game.input().hold("Shift_L");
+        game.point(200, 420);
+        game.point(201, 421);
+    }
+    // R after the moves, and the wall seen red: the moves have been taken.
+    game.key("r");
+    game.waitForScreen([](const QImage& i) { return wallIs(i, red); });
+    EXPECT_EQ(game.ball(), placed);
+}
+
 }  // namespace
