@@ -15,6 +15,18 @@ using namespace xdriver::field;
 
 constexpr double paddleStep1 = 1215 / 2.0 / 15;  // half the paddle: 607.5 twips, 40.5 px
 
+// The paddle follows the pointer over the wall on its row 1400 twips above the bottom edge, and
+// "Mistakes :" (at 7440 twips, 121 px wide) stands 1000 twips above it, with bare field above.
+void expectKeptToTheBottomEdge(Game& game, int clientHeight, int x) {
+    game.point(x, 150);
+    EXPECT_TRUE(game.waitForPaddle(paddleRow1(clientHeight), x))
+        << "client height " << clientHeight;
+    const QImage shot = game.grab();
+    const int top = labelTop1(clientHeight);
+    EXPECT_GT(darkCount(shot, {496, top, 150, 25}), 30) << "the label's text in its band";
+    EXPECT_EQ(darkCount(shot, {496, top - 28, 150, 26}), 0) << "nothing above the label";
+}
+
 struct Edition1UnderOpenbox : ::testing::Test {
     XSession session{{.windowManager = WindowManager::Openbox}};
     Game game{session, Edition::One};
@@ -131,13 +143,7 @@ TEST_F(Edition1UnderOpenbox, PaddleAndLabelsKeepToTheBottomEdgeHoweverTheWindowI
             EXPECT_GT(client.width(), start.width() + 200) << "maximised";
         }
         x += 50;
-        game.point(x, 150);
-        EXPECT_TRUE(game.waitForPaddle(paddleRow1(client.height()), x));
-        // "Mistakes :" stands at 7440 twips, 121 px wide; the band above it is bare field.
-        const QImage shot = game.grab();
-        const int top = labelTop1(client.height());
-        EXPECT_GT(darkCount(shot, {496, top, 150, 25}), 30) << "the label's text in its band";
-        EXPECT_EQ(darkCount(shot, {496, top - 28, 150, 26}), 0) << "nothing above the label";
+        expectKeptToTheBottomEdge(game, client.height(), x);
         game.shot(c.what);
     }
 }
@@ -146,6 +152,26 @@ TEST_F(Edition1UnderOpenbox, ClosedThroughItsFrameEndsWithExitCodeZero) {
     windows.requestClose(game.window());
     EXPECT_EQ(game.waitExit(20s), 0) << game.process().output();
 }
+
+// With no window manager another program's resize is carried out as asked; i3 tiles the window
+// over the whole screen.
+struct Edition1Unframed : ::testing::TestWithParam<WindowManager> {
+    XSession session{{.windowManager = GetParam()}};
+    Game game{session, Edition::One};
+};
+
+TEST_P(Edition1Unframed, KeepsPaddleAndLabelsToTheBottomEdgeOfTheSizeItIsGiven) {
+    if (GetParam() == WindowManager::Bare) {
+        game.windows().resize(game.window(), {800, 600});
+        EXPECT_EQ(game.windows().waitForStillClient(game.window()).size(), QSize(800, 600));
+    }
+    const QRect client = game.windows().waitForStillClient(game.window());
+    expectKeptToTheBottomEdge(game, client.height(), 300);
+    game.shot("sized");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bare, Edition1Unframed, ::testing::Values(WindowManager::Bare));
+INSTANTIATE_TEST_SUITE_P(I3, Edition1Unframed, ::testing::Values(WindowManager::I3));
 
 TEST(BothEditions, PlayBesideEachOther) {
     XSession session{{.width = 1600, .height = 1200, .windowManager = WindowManager::Openbox}};
