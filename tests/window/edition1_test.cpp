@@ -1,6 +1,6 @@
-// Edition 1 in a real window (under openbox unless said otherwise): its paddle follows the pointer
-// over the wall too, the paddle and the labels keep to the bottom edge however the window is sized,
-// and it has neither pause nor colour keys.
+// Edition 1 in a real window, under openbox unless said otherwise: its paddle follows the
+// pointer over the wall too, the paddle and the labels keep to the bottom edge however the window
+// is sized, and it has neither pause nor colour keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
