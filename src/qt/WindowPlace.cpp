@@ -45,32 +45,42 @@ void WindowPlace::centre() {
     framing_.start(framingLookMs);
 }
 
-// Centres what the player sees as the window, frame and caption included: Qt's frame geometry is
-// the client area until the window manager has framed it (it reports _NET_FRAME_EXTENTS then).
-void WindowPlace::centreFrame() {
+// Where the corner of what the player sees as the window, frame and caption included, stands when
+// it is centred: Qt's frame geometry is the client area until the window manager has framed it
+// (it reports _NET_FRAME_EXTENTS then). Larger than the screen: the frame's corner on it, so the
+// caption can still be reached.
+std::optional<QPoint> WindowPlace::centredCorner() const {
     const QScreen* s = window_.screen();
-    if (!s) return;
+    if (!s) return std::nullopt;
     const QRect screenArea = s->availableGeometry();
-    const QRect frame = window_.frameGeometry();
-    const QRect centred =
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame.size(), screenArea);
-    // Larger than the screen: the frame's corner on it, so the caption can still be reached.
-    const QPoint corner(std::max(centred.left(), screenArea.left()),
-                        std::max(centred.top(), screenArea.top()));
-    if (corner != frame.topLeft()) window_.move(corner);  // move() places the frame's corner
-    place_ = corner;
+    const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                              window_.frameGeometry().size(), screenArea);
+    return QPoint(std::max(centred.left(), screenArea.left()),
+                  std::max(centred.top(), screenArea.top()));
 }
 
-// Looked at as the window is moved, which it is as it is framed, and every framingLookMs, as a
-// window manager may report its frame a moment later; one that frames nothing leaves the client
-// area centred, and after a few seconds the window is the player's to place.
+void WindowPlace::centreFrame() {
+    const std::optional<QPoint> corner = centredCorner();
+    if (!corner) return;
+    if (*corner != window_.frameGeometry().topLeft()) window_.move(*corner);  // the frame's corner
+    place_ = *corner;
+}
+
+// Looked at as the window is moved, which it is as it is framed, and every framingLookMs, until the
+// framed window is seen centred: a window manager may report its frame a moment later, and one
+// that places new windows itself (i3 floats and centres them) may do so after our move, from a
+// size it read before. One that frames nothing leaves the client area centred, and after a few
+// seconds the window is the player's to place.
 void WindowPlace::centreOnceFramed() {
     if (!centring_.isValid()) return;
     if (centring_.elapsed() <= framingMs) {
         if (window_.frameGeometry().size() == window_.size() || window_.isMaximized() ||
             window_.isFullScreen() || window_.isMinimized())
             return;
-        centreFrame();
+        if (centredCorner() != window_.frameGeometry().topLeft()) {
+            centreFrame();
+            return;
+        }
     }
     centring_.invalidate();
     framing_.stop();

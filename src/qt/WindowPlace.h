@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +36,7 @@ public:
     bool holding(QSize wanted);
 
 private:
+    std::optional<QPoint> centredCorner() const;
     void centreFrame();
     void centreOnceFramed();
     void hold();
