@@ -31,6 +31,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # have, so the game draws them in DejaVu Sans, which nothing else brings in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# The Wayland keyboard reaches Qt's display through Qt's private platform interface, which holds
+# only for the Qt the programs were built against: Debian's Qt names that version as an ABI.
+if(Qt6_VERSION)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6_VERSION})")
+endif()
 # Qt's Wayland plugin lets a Wayland desktop scale the window and deliver its input natively;
 # without it Qt falls back to XWayland, which works too, so it is recommended, not required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

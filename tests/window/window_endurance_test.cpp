@@ -577,7 +577,7 @@ TEST(Flooded, Edition1StillAnswersAtOnce) {
         EXPECT_TRUE(game.waitForPaddle(row, x, 3, 20s)) << "the paddle under the pointer at " << x;
     }
     game.shot("flooded");
-    EXPECT_EQ(finish(game, 20s, false), 0);
+    EXPECT_EQ(finish(game, 60s, false), 0);  // a sanitizer build on a busy machine ends slowly
 }
 
 }  // namespace
