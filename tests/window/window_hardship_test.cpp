@@ -104,8 +104,13 @@ TEST(PointerFlood, PaddleEndsUnderThePointerAndResidentMemoryComesBack) {
     XSync(d, False);
     const auto sent = Clock::now();
 
-    EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, 200, 2, 30s))
-        << "the paddle under the pointer once the burst was taken in";
+    if (!game.waitForPaddle(field::paddleRow2, 200, 2, 30s)) {
+        const auto at = game.paddleCentre(game.grab(), field::paddleRow2);
+        game.shot("flood-paddle-astray");
+        ADD_FAILURE() << "the paddle under the pointer once the burst was taken in: its centre is "
+                      << (at ? std::to_string(*at) : std::string("not on its row"))
+                      << ", the pointer at 200";
+    }
     const auto seen = Clock::now();
     long after = residentKb(pid);
     waitUntil([&] { return (after = residentKb(pid)) <= before * 12 / 10; }, 10s, 100ms);
