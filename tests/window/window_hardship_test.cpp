@@ -82,8 +82,25 @@ TEST(PointerFlood, PaddleEndsUnderThePointerAndResidentMemoryComesBack) {
     Game game{session, Edition::Two, {}, 1, Launch{.wrapper = {}, .path = *plain}};
     game.focus();
     game.key("p");  // the ball held: nothing but the pointer changes while memory is measured
+    // Where the paddle is when it is not under the pointer, where the window is now and where it
+    // was when the pointer was sent (a window moved in between puts the pointer elsewhere on it),
+    // and a shot of the screen.
+    QRect pointedOn;
+    const auto corner = [](const QRect& r) {
+        return std::to_string(r.left()) + "," + std::to_string(r.top());
+    };
+    const auto astray = [&](const char* shot, int x) {
+        const auto at = game.paddleCentre(game.grab(), field::paddleRow2);
+        game.shot(shot);
+        return "its centre is " + (at ? std::to_string(*at) : std::string("not on its row")) +
+               ", the pointer at " + std::to_string(x) + "; the client area's corner at " +
+               corner(game.client()) + ", at " + corner(pointedOn) + " when the pointer was sent";
+    };
+    pointedOn = game.client();
     game.point(300, field::paddleRow2);
-    ASSERT_TRUE(game.waitForPaddle(field::paddleRow2, 300));
+    if (!game.waitForPaddle(field::paddleRow2, 300))
+        FAIL() << "the paddle under the pointer before the burst: "
+               << astray("flood-paddle-before", 300);
     std::this_thread::sleep_for(500ms);
     const int pid = game.process().pid();
     const long before = residentKb(pid);
@@ -99,18 +116,15 @@ TEST(PointerFlood, PaddleEndsUnderThePointerAndResidentMemoryComesBack) {
         const int y = around.top() + int((i * 104729L) % around.height());
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     }
+    pointedOn = game.client();
     const QPoint last = game.toScreen({200, field::paddleRow2});
     XTestFakeMotionEvent(d, -1, last.x(), last.y(), CurrentTime);
     XSync(d, False);
     const auto sent = Clock::now();
 
-    if (!game.waitForPaddle(field::paddleRow2, 200, 2, 30s)) {
-        const auto at = game.paddleCentre(game.grab(), field::paddleRow2);
-        game.shot("flood-paddle-astray");
-        ADD_FAILURE() << "the paddle under the pointer once the burst was taken in: its centre is "
-                      << (at ? std::to_string(*at) : std::string("not on its row"))
-                      << ", the pointer at 200";
-    }
+    if (!game.waitForPaddle(field::paddleRow2, 200, 2, 30s))
+        ADD_FAILURE() << "the paddle under the pointer once the burst was taken in: "
+                      << astray("flood-paddle-astray", 200);
     const auto seen = Clock::now();
     long after = residentKb(pid);
     waitUntil([&] { return (after = residentKb(pid)) <= before * 12 / 10; }, 10s, 100ms);
