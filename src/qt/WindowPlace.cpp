@@ -66,6 +66,15 @@ void WindowPlace::centreFrame() {
     place_ = *corner;
 }
 
+// Qt's frame geometry is the client area until the window manager has framed the window, and for
+// a moment while it reparents it can be the manager's new frame before the client is in it (i3's
+// starts at 10 x 10): centring on that put the window's corner at the middle of the screen. Only a
+// frame around the whole client area counts.
+bool WindowPlace::framed() const {
+    const QRect frame = window_.frameGeometry();
+    return frame.size() != window_.size() && frame.contains(window_.geometry());
+}
+
 // Looked at as the window is moved, which it is as it is framed, and every framingLookMs, until the
 // framed window is seen centred: a window manager may report its frame a moment later, and one
 // that places new windows itself (i3 floats and centres them) may do so after our move, from a
@@ -74,15 +83,19 @@ void WindowPlace::centreFrame() {
 void WindowPlace::centreOnceFramed() {
     if (!centring_.isValid()) return;
     if (centring_.elapsed() <= framingMs) {
-        if (window_.frameGeometry().size() == window_.size() || window_.isMaximized() ||
-            window_.isFullScreen() || window_.isMinimized())
+        if (!framed() || window_.isMaximized() || window_.isFullScreen() || window_.isMinimized())
             return;
         if (centredCorner() != window_.frameGeometry().topLeft()) {
             centreFrame();
+            centredSince_.invalidate();
             return;
         }
+        // Qt may learn the frame's true extents a moment after it first looks framed.
+        if (!centredSince_.isValid()) centredSince_.start();
+        if (centredSince_.elapsed() < framingSettleMs) return;
     }
     centring_.invalidate();
+    centredSince_.invalidate();
     framing_.stop();
 }
 

@@ -36,6 +36,7 @@ public:
     bool holding(QSize wanted);
 
 private:
+    bool framed() const;
     std::optional<QPoint> centredCorner() const;
     void centreFrame();
     void centreOnceFramed();
@@ -53,6 +54,9 @@ private:
     QTimer framing_;
     static constexpr std::int64_t framingMs = 5000;
     static constexpr int framingLookMs = 50;
+    // Seen centred this long, framed, before the looking stops.
+    QElapsedTimer centredSince_;
+    static constexpr std::int64_t framingSettleMs = 500;
 
     // Where the player left the frame's corner.
     QPoint place_;

@@ -68,14 +68,23 @@ struct Edition2Framed : ::testing::TestWithParam<int> {
 };
 
 TEST_P(Edition2Framed, OpensAtItsSizeWithTheFramedWindowCentredWithinAPixel) {
+    const QSize screen = windows.screenSize();
+    // Twice the gap to each side, so that half a pixel counts.
+    const auto off = [&](const QRect& f) {
+        return QPoint(std::abs(2 * f.x() + f.width() - screen.width()),
+                      std::abs(2 * f.y() + f.height() - screen.height()));
+    };
+    // Centred once the frame is known, which a busy machine may take a while to see.
+    waitUntil([&] {
+        const QPoint o = off(windows.frame(game.window()));
+        return o.x() <= 2 && o.y() <= 2;
+    });
     const QRect client = still();
     const QRect frame = windows.frame(game.window());
-    const QSize screen = windows.screenSize();
     game.shot("start");
     EXPECT_EQ(client.size(), QSize(659, 548) * scale);
-    // Twice the gap to each side, so that half a pixel counts.
-    EXPECT_LE(std::abs(2 * frame.x() + frame.width() - screen.width()), 2) << "frame " << frame;
-    EXPECT_LE(std::abs(2 * frame.y() + frame.height() - screen.height()), 2) << "frame " << frame;
+    EXPECT_LE(off(frame).x(), 2) << "frame " << frame;
+    EXPECT_LE(off(frame).y(), 2) << "frame " << frame;
 }
 
 // The frame's buttons are what the window manager allows: minimise and close, no maximise.
