@@ -194,6 +194,13 @@ std::optional<int> finish(Game& game, std::chrono::milliseconds timeout, bool pa
     };
     if (game.edition() == Edition::One) {
         game.windows().requestClose(game.window());
+        if (const auto code = game.waitExit(std::min(left(), std::chrono::milliseconds(15s))))
+            return code;
+        // openbox on a starved machine has been seen to let a close request go unanswered after
+        // the floods: the window's own close, as the window manager would have sent it.
+        progress(name(game.edition()),
+                 ": no end 15 s after the close request; WM_DELETE_WINDOW sent");
+        game.windows().sendDeleteWindow(game.window());
         return game.waitExit(left());
     }
     if (pace) game.key("p");
