@@ -44,9 +44,9 @@ public:
         return hasBegun() ? quantumAt(clock_.nsecsElapsed()) : 0;
     }
 
-    // Runs every tick that is due by now.
-    void catchUp() {
-        if (hasBegun()) timers_.advanceTo(currentQuantum());
+    // Runs every tick that is due by now, or by `lag` quanta ago.
+    void catchUp(int lag = 0) {
+        if (hasBegun()) timers_.advanceTo(currentQuantum() - lag);
     }
 
     // Arms the wake-up for the next due tick, or disarms it; call after anything that may have
@@ -54,6 +54,12 @@ public:
     void reschedule();
 
     bool isArmed() const { return wakeUp_.isActive(); }
+
+    // True when a tick is due within the coming quantum: the clock wakes again that soon.
+    bool wakesWithinAQuantum() const {
+        const std::optional<std::int64_t> due = hasBegun() ? timers_.nextDue() : std::nullopt;
+        return due && *due <= currentQuantum() + 1;
+    }
 
 private:
     void wake();

@@ -175,6 +175,7 @@ bool FormWindow::event(QEvent* e) {
 }
 
 void FormWindow::keyPress(const QKeyEvent& e) {
+    if (beforeInput_) beforeInput_();
     const int code = virtualKey(e);
     if (code == 0) return;
     const int shift = modifierMask(e.modifiers()) | ownModifier(e.key());
@@ -189,6 +190,8 @@ void FormWindow::paintEvent(QPaintEvent* e) {
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
     const int buttons = buttonMask(e->buttons());
     const int shift = modifierMask(e->modifiers());
+    qtButtons_ = buttons;
+    if (buttons == 0 && movesElsewhere_ && e->spontaneous()) return;
     const QPointF at = twips(*e);
     if (buttons == 0) setPressed(nullptr);  // a release that never came: no button is held now
     // Moves from the window system's queue merge while they wait (PointerMoves.h); one sent
@@ -199,11 +202,18 @@ void FormWindow::mouseMoveEvent(QMouseEvent* e) {
         deliver_([=, this] { form_.pointerMove(buttons, shift, float(at.x()), float(at.y())); });
 }
 
+void FormWindow::queuedMove(int shift, QPointF at) {
+    setPressed(nullptr);
+    at *= tk::twipsPerPixel;
+    pointerMoves::keep(form_, 0, shift, float(at.x()), float(at.y()), deliver_);
+}
+
 void FormWindow::mousePressEvent(QMouseEvent* e) {
     const int button = buttonMask(e->button());
     const int buttons = buttonMask(e->buttons());
     const int shift = modifierMask(e->modifiers());
     const QPointF at = twips(*e);
+    if (beforeInput_) beforeInput_();
     if (button == tk::leftButton && buttons == tk::leftButton) {
         const tk::Control* target = form_.pointerTarget(float(at.x()), float(at.y()));
         if (target && target->kind() == tk::ControlKind::CommandButton)
@@ -211,6 +221,7 @@ void FormWindow::mousePressEvent(QMouseEvent* e) {
     }
     deliver_(
         [=, this] { form_.pointerPress(button, buttons, shift, float(at.x()), float(at.y())); });
+    qtButtons_ = buttons;  // after: the moves that came before the press went before it
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
@@ -218,9 +229,11 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
     const int buttons = buttonMask(e->buttons());
     const int shift = modifierMask(e->modifiers());
     const QPointF at = twips(*e);
+    if (beforeInput_) beforeInput_();
     if (buttons == 0) setPressed(nullptr);
     deliver_(
         [=, this] { form_.pointerRelease(button, buttons, shift, float(at.x()), float(at.y())); });
+    qtButtons_ = buttons;  // after: a move read meanwhile with no button waits for the release
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {

@@ -30,6 +30,17 @@ public:
     // The model changed what lies in `box` (twips); painted at the next sync().
     void invalidate(const tk::RectF& box);
 
+    // Moves with no button held come from elsewhere (X11Motion), not from Qt.
+    void setMovesTakenElsewhere(bool elsewhere) { movesElsewhere_ = elsewhere; }
+    // Such a move, taken from the window system's queue at `at` (logical pixels); held for the
+    // host to deliver with the moves that came after it (PointerMoves.h).
+    void queuedMove(int shift, QPointF at);
+    // Runs before each key and button from Qt is handled (X11Motion::sync).
+    void setBeforeInput(std::function<void()> f) { beforeInput_ = std::move(f); }
+    // Whether Qt's last word was of a button held, and forgetting it when its release never came.
+    bool qtHoldsButtons() const { return qtButtons_ != 0; }
+    void forgetHeldButtons() { qtButtons_ = 0; }
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -51,7 +62,10 @@ private:
 
     tk::Form& form_;
     Deliver deliver_;
+    std::function<void()> beforeInput_;
     bool shownBefore_ = false;
+    bool movesElsewhere_ = false;
+    int qtButtons_ = 0;
     const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;

@@ -7,6 +7,7 @@
 #include "EventGuard.h"
 #include "FormWindow.h"
 #include "PointerMoves.h"
+#include "X11Motion.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -23,7 +24,11 @@ QIcon programIcon() {
 }  // namespace
 
 Host::Host(tk::Application& app, ProgramInfo info)
-    : app_(app), clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }) {
+    : app_(app),
+      // The clock wakes for a tick now due; moves read then came while it slept, in the
+      // quantum before.
+      clock_(app.timers(), [this](const std::function<void()>& f) { deliverAfterMoves(f, 1); }),
+      motion_(X11Motion::open([this] { deliver([] {}); })) {
     QCoreApplication::setApplicationName(info.name);
     QCoreApplication::setApplicationVersion(info.version);
     // The menu entry's name (resources/desktop): Wayland docks match a window to its entry, for the
@@ -68,14 +73,22 @@ FormWindow* Host::find(const tk::Form& form) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void Host::deliver(const std::function<void()>& call) {
-    pointerMoves::deliverHeld();  // a move that came before this call goes before it
+// The pointer move held goes before the call, with the ticks due when it came: they are those due
+// `movesLag` quanta ago.
+void Host::deliverAfterMoves(const std::function<void()>& call, int movesLag) {
+    if (motion_) motion_->take();
+    const std::function<void()> move = pointerMoves::takeHeld();
     if (depth_ > 0) {
+        if (move) waiting_.push_back(move);
         waiting_.push_back(call);
         return;
     }
     ++depth_;
     guarded([&] {
+        if (move) {
+            clock_.catchUp(movesLag);
+            move();
+        }
         clock_.catchUp();  // ticks due by now come first, and timers restarted now count from now
         call();
         while (!waiting_.empty()) {
@@ -87,18 +100,25 @@ void Host::deliver(const std::function<void()>& call) {
     --depth_;
     syncWindows();
     clock_.reschedule();
+    if (motion_) motion_->setPaced(clock_.wakesWithinAQuantum());
 }
 
 // Outside any handler, as showing or sizing a window raises Qt events that call in again.
 void Host::syncWindows() {
     if (depth_ > 0) return;
-    for (auto& [form, window] : windows_) window->sync();
+    for (auto& [form, window] : windows_) {
+        window->sync();
+        if (motion_ && window->isVisible()) motion_->watch(*window);
+    }
 }
 
 void Host::formShown(tk::Form& form) {
-    if (!find(form))
-        windows_.emplace(&form, std::make_unique<FormWindow>(
-                                    form, [this](const std::function<void()>& f) { deliver(f); }));
+    if (!find(form)) {
+        auto window = std::make_unique<FormWindow>(
+            form, [this](const std::function<void()>& f) { deliver(f); });
+        if (motion_) window->setBeforeInput([this] { motion_->sync(); });
+        windows_.emplace(&form, std::move(window));
+    }
     syncWindows();
 }
 

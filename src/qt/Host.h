@@ -15,6 +15,7 @@ class QWidget;
 namespace qt {
 
 class FormWindow;
+class X11Motion;
 
 struct ProgramInfo {
     QString name;     // the program file's name, e.g. "ZorviksTegulon"
@@ -49,7 +50,8 @@ public:
     bool isClockArmed() const { return clock_.isArmed(); }
 
 private:
-    void deliver(const std::function<void()>& call);
+    void deliver(const std::function<void()>& call) { deliverAfterMoves(call, 0); }
+    void deliverAfterMoves(const std::function<void()>& call, int movesLag);
     void syncWindows();
     FormWindow* find(const tk::Form& form) const;
 
@@ -61,6 +63,7 @@ private:
 
     tk::Application& app_;
     ClockDriver clock_;
+    std::unique_ptr<X11Motion> motion_;  // outlives the windows it reads for
     std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
     std::vector<std::function<void()>> waiting_;
     int depth_ = 0;

@@ -26,11 +26,15 @@ bool flushPosted = false;
 
 }  // namespace
 
-void hold(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver) {
+void keep(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver) {
     pointerMoved();
     if (held && (held->form != &form || held->buttons != buttons || held->shift != shift))
         deliverHeld();
     held = Held{&form, buttons, shift, x, y, deliver};
+}
+
+void hold(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver) {
+    keep(form, buttons, shift, x, y, deliver);
     if (flushPosted) return;
     // Posted: it runs when the loop next looks at its queue, after every window-system event
     // that was waiting with this one.
@@ -44,13 +48,19 @@ void hold(tk::Form& form, int buttons, int shift, float x, float y, const Delive
     if (!flushPosted) deliverHeld();  // no event loop to wait for
 }
 
+std::function<void()> takeHeld() {
+    if (!held) return {};
+    tk::Form* form = held->form;
+    std::function<void()> call = [form, b = held->buttons, s = held->shift, x = held->x,
+                                  y = held->y] { form->pointerMove(b, s, x, y); };
+    held.reset();
+    return call;
+}
+
 void deliverHeld() {
     if (!held) return;
-    Held m = std::move(*held);
-    held.reset();
-    tk::Form* form = m.form;
-    m.deliver(
-        [form, b = m.buttons, s = m.shift, x = m.x, y = m.y] { form->pointerMove(b, s, x, y); });
+    const Deliver deliver = std::move(held->deliver);
+    deliver(takeHeld());
 }
 
 void forget() {

@@ -23,8 +23,14 @@ using Deliver = std::function<void(const std::function<void()>&)>;
 
 void hold(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver);
 
+// The same for a move that its caller takes (takeHeld) before the loop looks again.
+void keep(tk::Form& form, int buttons, int shift, float x, float y, const Deliver& deliver);
+
 // Delivers the move held, if any, now.
 void deliverHeld();
+
+// The call that delivers the move held, for the caller to run; empty if none is held.
+std::function<void()> takeHeld();
 
 // Drops the move held without delivering it: its host is going.
 void forget();
