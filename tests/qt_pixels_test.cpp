@@ -289,3 +289,53 @@ TEST(Pixels, PicturesAreTheControlsDrawn) {
         }
     EXPECT_EQ(compared, 15 * 15 * 10 * 2);
 }
+
+// The window keeps one painter from tick to tick: after a paint of anything, with any state it
+// was left in, it paints the pixels a fresh painter does.
+TEST(Pixels, APainterKeptFromPaintToPaintPaintsWhatAFreshOneDoes) {
+    PixelWindow w({"ZorviksTegulon", "2.00"});
+    edition2::Program program(w.app);
+    edition2::Form1& f = program.form1;
+    w.start(f.field);
+    const QRect whole(QPoint(), w.window->size());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QRegion boxes;
+    } scenes[] = {
+        {"start", [] {}, whole},
+        {"the ball over the score's label, the score up",
+         [&] {
+             f.Ball.setLeft(f.Kill.left() + 100);
+             f.Ball.setTop(f.Kill.top() - 50);
+             f.Kill.setCaption("1234");
+         },
+         QRegion(QRect(90, 500, 120, 48)) + QRect(300, 300, 40, 40)},
+        {"a hit brick and the paddle moved",
+         [&] {
+             f.field.bricks.setColour(f.Alien(20), tk::colour::red);
+             f.Padle.setLeft(2000);
+         },
+         QRegion(QRect(0, 40, 659, 120)) + QRect(0, 430, 659, 40)},
+        {"a large ball over the wall",
+         [&] {
+             f.Ball.setWidth(2000);
+             f.Ball.setHeight(2000);
+             f.Ball.setTop(900);
+         },
+         whole},
+    };
+    QImage kept(whole.size(), QImage::Format_RGB32);
+    QPainter p(&kept);
+    for (const auto& scene : scenes) {
+        scene.change();
+        QImage fresh = kept.copy();
+        qt::paintBoxes(p, f.form, scene.boxes, *w.window, nullptr);
+        {
+            QPainter q(&fresh);
+            qt::paintBoxes(q, f.form, scene.boxes, *w.window, nullptr);
+        }
+        const std::string diff = difference(kept, fresh);
+        EXPECT_TRUE(diff.empty()) << scene.what << ": " << diff;
+    }
+}

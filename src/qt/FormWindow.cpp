@@ -17,6 +17,7 @@
 #include "PointerMoves.h"
 #include "Twips.h"
 #include "WindowClass.h"
+#include "X11Surface.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -87,6 +88,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
 
 void FormWindow::sync() {
     if (!form_.isVisible()) {
+        endTickPainter();
         setPressed(nullptr);
         changed_.clear();
         if (isVisible()) hide();
@@ -112,18 +114,30 @@ void FormWindow::paintChanges() {
     QBackingStore* store = backingStore();
     QWindow* window = windowHandle();
     if (!store || !window || !window->isExposed() || store->size() != size()) {
+        endTickPainter();  // the repaint may make the store's image anew
         repaint(painted);  // Qt has not sized the store for the window yet: it paints it all anyway
         return;
     }
+    if (!triedSurface_) {
+        triedSurface_ = true;
+        surface_ = X11Surface::open(*this);
+    }
+    QPaintDevice* device = store->paintDevice();
+    if (surface_ && device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_RGB32 ||
+            image->format() == QImage::Format_ARGB32_Premultiplied) {
+            surface_->paint(*image, painted, [&](QPainter& p) {
+                guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+            });
+            return;
+        }
+    }
+    endTickPainter();
     store->beginPaint(painted);
     {
         QPainter p(store->paintDevice());
-        guarded([&] {
-            for (const QRect& box : painted) {
-                p.setClipRect(box);
-                paintForm(p, form_, box, *this, pressed_);
-            }
-        });
+        guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
     }
     store->endPaint();
     store->flush(painted, window);
@@ -166,6 +180,7 @@ void FormWindow::setPressed(const tk::CommandButton* button) {
 // --- events
 
 bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest) endTickPainter();  // Qt's own repaint comes
     // Taken here, before QWidget would spend Tab on moving the focus.
     if (e->type() == QEvent::KeyPress) {
         keyPress(static_cast<const QKeyEvent&>(*e));
@@ -182,7 +197,14 @@ void FormWindow::keyPress(const QKeyEvent& e) {
     deliver_([this, code, shift] { form_.keyDown(code, shift); });
 }
 
+// Qt paints into the backing store, and may make it anew, only after an event that comes here
+// first (or an exposure, which the surface sees itself): the surface's painter lets go of it then.
+void FormWindow::endTickPainter() {
+    if (surface_) surface_->release();
+}
+
 void FormWindow::paintEvent(QPaintEvent* e) {
+    endTickPainter();
     QPainter p(this);
     guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
 }
@@ -237,6 +259,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
+    endTickPainter();
     sizes_.resized(e->size());
     reportFrame();
 }

@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "Painter.h"
 #include "SizeRequests.h"
 #include "WindowPlace.h"
+#include "X11Surface.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -59,6 +61,7 @@ private:
     void firstShow();
     void setPressed(const tk::CommandButton* button);
     void paintChanges();
+    void endTickPainter();
 
     tk::Form& form_;
     Deliver deliver_;
@@ -72,6 +75,8 @@ private:
     QTimer sizeRetry_;
     ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
+    std::unique_ptr<X11Surface> surface_;  // on X11, where the backing store's pixels fit
+    bool triedSurface_ = false;
 };
 
 }  // namespace qt

@@ -342,3 +342,17 @@ void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWid
 }
 
 }  // namespace qt
+
+namespace qt {
+
+void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
+                const tk::CommandButton* pressed) {
+    p.save();
+    for (const QRect& box : boxes) {
+        p.setClipRect(box);
+        paintForm(p, form, box, widget, pressed);
+    }
+    p.restore();
+}
+
+}  // namespace qt

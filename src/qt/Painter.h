@@ -41,4 +41,9 @@ struct PaintOptions {
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options = {});
 
+// Paints each of `boxes` (logical pixels) clipped to itself, and leaves `p` as it found it: a
+// painter kept from one paint to the next paints the pixels a fresh one would.
+void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
+                const tk::CommandButton* pressed);
+
 }  // namespace qt

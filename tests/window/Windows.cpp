@@ -3,6 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Wait.h"
 #include "XProperties.h"
 
@@ -209,6 +212,21 @@ QRect Windows::waitForStillClient(WindowId id, std::chrono::milliseconds quiet,
 
 void Windows::iconify(WindowId id) const {
     XIconifyWindow(display_, id, DefaultScreen(display_));
+    XSync(display_, False);
+}
+
+void Windows::coverAndUncover(const QRect& area) const {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;  // no window manager frames or focuses it
+    a.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+    const Window cover =
+        XCreateWindow(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                      unsigned(area.width()), unsigned(area.height()), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XDestroyWindow(display_, cover);
     XSync(display_, False);
 }
 

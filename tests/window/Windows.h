@@ -97,7 +97,10 @@ public:
     // A plain ConfigureWindow from another client (xdotool's windowsize): a window manager gets
     // it as a request, a bare server carries it out.
     void resize(WindowId id, QSize size) const;
-    void iconify(WindowId id) const;       // WM_CHANGE_STATE
+    void iconify(WindowId id) const;  // WM_CHANGE_STATE
+    // A window of no client's laid over `area` (screen pixels) for a moment and taken away: what
+    // lay under it is exposed, with no change of focus or state.
+    void coverAndUncover(const QRect& area) const;
     void requestClose(WindowId id) const;  // _NET_CLOSE_WINDOW
     // What a window manager sends on that request: WM_DELETE_WINDOW, to the client itself.
     void sendDeleteWindow(WindowId id) const;

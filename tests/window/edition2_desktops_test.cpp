@@ -65,6 +65,12 @@ struct Edition2Framed : ::testing::TestWithParam<int> {
     const Windows& windows = game.windows();
 
     QRect still() { return windows.waitForStillClient(game.window()); }
+    // The wall seen red, in the layout's pixels whatever the scale.
+    bool wallShowsRed() {
+        const QImage seen = game.waitForScreen(
+            [&](const QImage& i) { return field::wallIs(i.scaled(i.size() / scale), field::red); });
+        return field::wallIs(seen.scaled(seen.size() / scale), field::red);
+    }
 };
 
 TEST_P(Edition2Framed, OpensAtItsSizeWithTheFramedWindowCentredWithinAPixel) {
@@ -111,8 +117,12 @@ TEST_P(Edition2Framed, SpringsBackFromAFrameDragInPlayAndWhilePaused) {
     }
 }
 
-TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSize) {
+// And shows the field as it is now: the red wall painted just before, not the yellow of its first
+// showing.
+TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSizeShowingTheFieldAsItIsNow) {
     const QRect before = still();
+    game.key("r");
+    ASSERT_TRUE(wallShowsRed());
     windows.iconify(game.window());
     ASSERT_TRUE(waitUntil([&] { return windows.minimised(game.window()); }));
     game.shot("minimised");
@@ -125,6 +135,16 @@ TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSize) {
     game.shot("restored");
     EXPECT_FALSE(windows.minimised(game.window()));
     EXPECT_EQ(still().size(), before.size());
+    EXPECT_TRUE(wallShowsRed()) << "the field as it is now";
+}
+
+// Shown again where another window lay over it, the field is as it is now, not as it was last
+// painted whole.
+TEST_P(Edition2Framed, AnUncoveredFieldShowsItselfAsItIsNow) {
+    game.key("r");
+    ASSERT_TRUE(wallShowsRed());
+    windows.coverAndUncover(still());
+    EXPECT_TRUE(wallShowsRed());
 }
 
 TEST_P(Edition2Framed, KeepsItsSizeWhenMaximisedAndEndsWithExitCodeZeroWhenClosed) {
