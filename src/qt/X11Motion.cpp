@@ -80,7 +80,10 @@ X11Motion::X11Motion(xcb_connection_t* qtConnection, xcb_connection_t* own,
       barrierAtom_(barrierAtom),
       notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read),
       movesCame_(std::move(movesCame)) {
-    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { movesCame_(); });
+    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] {
+        take(true);
+        movesCame_();
+    });
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -97,16 +100,39 @@ void X11Motion::watch(FormWindow& window) {
                            [&](const Watched& w) { return w.window == &window; });
     if (it != watched_.end() && it->id == id) return;
     // Ours first, so that no move falls between the two.
-    setEventMask(own_, id, XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS);
+    setEventMask(own_, id,
+                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
+                     XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                     XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     setEventMask(qt_, id, eventMask(qt_, id) & ~XCB_EVENT_MASK_POINTER_MOTION);
     window.setMovesTakenElsewhere(true);
+    const bool inside = pointerInside(window, id);
     if (it != watched_.end())
-        it->id = id;
+        *it = {&window, id, inside};
     else
-        watched_.push_back({&window, id});
+        watched_.push_back({&window, id, inside});
 }
 
-void X11Motion::take() {
+// Asked after the selection, or on the window's mapping: a crossing since then comes as an event,
+// read after this. A window not yet mapped where it will show counts as under the pointer.
+bool X11Motion::pointerInside(const FormWindow& window, std::uint32_t id) {
+    xcb_query_pointer_reply_t* p =
+        xcb_query_pointer_reply(own_, xcb_query_pointer(own_, id), nullptr);
+    const qreal scale = window.devicePixelRatioF();
+    const bool inside =
+        !p || (p->same_screen && p->win_x >= 0 && p->win_y >= 0 &&
+               p->win_x < window.width() * scale && p->win_y < window.height() * scale);
+    std::free(p);
+    return inside;
+}
+
+bool X11Motion::pointerOverAWindow() const {
+    return std::any_of(watched_.begin(), watched_.end(), [](const Watched& w) { return w.inside; });
+}
+
+void X11Motion::take(bool read) {
+    // With the pointer over no window no move can come, and whatever does come wakes the program.
+    if (!read && !pointerOverAWindow()) return;
     while (xcb_generic_event_t* e = xcb_poll_for_event(own_)) {
         const std::uint8_t type = e->response_type & 0x7f;
         if (type == XCB_MOTION_NOTIFY) {
@@ -125,8 +151,22 @@ void X11Motion::take() {
             }
         } else if (type == XCB_KEY_PRESS) {
             fence(reinterpret_cast<const xcb_key_press_event_t*>(e)->event);
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            for (Watched& w : watched_)
+                if (w.id == m->window) w.inside = pointerInside(*w.window, w.id);
+        } else if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
+            const auto* c = reinterpret_cast<const xcb_enter_notify_event_t*>(e);
+            for (Watched& w : watched_)
+                if (w.id == c->event && c->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+                    w.inside = type == XCB_ENTER_NOTIFY;
         }
         std::free(e);
+    }
+    // One barrier for the keys of one reading: it comes to Qt behind them all.
+    if (barrierWindow_) {
+        sendBarrier(barrierWindow_);
+        barrierWindow_ = 0;
     }
     if (xcb_connection_has_error(own_) && !broken_) giveBack();
 }
@@ -134,7 +174,7 @@ void X11Motion::take() {
 void X11Motion::sync() {
     if (broken_) return;
     std::free(xcb_get_input_focus_reply(own_, xcb_get_input_focus(own_), nullptr));
-    take();
+    take(true);
 }
 
 void X11Motion::hold(const Move& m) {
@@ -148,10 +188,15 @@ void X11Motion::hold(const Move& m) {
         waiting_.push_back(m);
 }
 
-// Qt has input on its way: a message through the server to the window follows it to Qt.
+// Qt has input on its way: the moves after it wait for a message through the server to the window,
+// which follows it to Qt.
 void X11Motion::fence(std::uint32_t window) {
     if (++lastBarrier_ == 0) ++lastBarrier_;
     awaited_ = lastBarrier_;
+    barrierWindow_ = window;
+}
+
+void X11Motion::sendBarrier(std::uint32_t window) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -203,7 +248,8 @@ void X11Motion::giveBack() {
 }
 
 void X11Motion::setPaced(bool paced) {
-    if (!broken_ && notifier_.isEnabled() == paced) notifier_.setEnabled(!paced);
+    const bool wake = !broken_ && (!paced || !pointerOverAWindow());
+    if (notifier_.isEnabled() != wake) notifier_.setEnabled(wake);
 }
 
 }  // namespace qt

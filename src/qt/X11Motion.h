@@ -45,13 +45,16 @@ public:
     void watch(FormWindow& window);
 
     // Hands every move that has come, and may go now, to its window (FormWindow::queuedMove).
-    void take();
+    // Reads the connection only while the pointer is over a window, unless told to `read`.
+    void take(bool read = false);
 
     // Before a key or button from Qt: the moves that came before it, read to the last (a round
     // trip to the server), so that they go first.
     void sync();
 
-    // True while the clock wakes again within a quantum: the moves can wait for it.
+    // True while the clock wakes again within a quantum: the moves can wait for it. (With the
+    // pointer over no window, the connection wakes the program for what comes: the pointer's
+    // entry, a key.)
     void setPaced(bool paced);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -60,6 +63,7 @@ private:
     struct Watched {
         FormWindow* window;
         std::uint32_t id;
+        bool inside;  // the pointer is over it, so moves can come
     };
     struct Move {
         FormWindow* window;
@@ -70,7 +74,10 @@ private:
     X11Motion(xcb_connection_t* qtConnection, xcb_connection_t* own, std::uint32_t barrierAtom,
               std::function<void()> movesCame);
     void hold(const Move& m);
+    bool pointerOverAWindow() const;
+    bool pointerInside(const FormWindow& window, std::uint32_t id);
     void fence(std::uint32_t window);
+    void sendBarrier(std::uint32_t window);
     void barrierPassed(std::uint32_t serial);
     void giveBack();
 
@@ -83,7 +90,8 @@ private:
     std::vector<Move> waiting_;  // behind a barrier not yet back
     std::uint32_t awaited_ = 0;  // the barrier they wait for, 0 for none
     std::uint32_t lastBarrier_ = 0;
-    bool buttonFence_ = false;  // the barrier waits for a release
+    std::uint32_t barrierWindow_ = 0;  // a barrier to send there once this reading is done
+    bool buttonFence_ = false;         // the barrier waits for a release
     bool broken_ = false;
 };
 
