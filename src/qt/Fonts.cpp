@@ -23,9 +23,16 @@ const QStringList& fallbackFamilies() {
     return families;
 }
 
+// Asked of the database for the face Qt matched: QFontInfo gives back the style asked for, not
+// the face's own.
+bool isUpright(const QString& family, const QString& style) {
+    return QFontDatabase::font(family, style, 12).style() == QFont::StyleNormal &&
+           !QFontDatabase::italic(family, style);
+}
+
 bool isUpright(const QFont& font) {
     const QFontInfo info(font);
-    return info.style() == QFont::StyleNormal && !info.italic();
+    return isUpright(info.family(), info.styleName());
 }
 
 // The font as asked for: regular, upright, and sans if the family is unknown after all.
@@ -44,8 +51,7 @@ QString uprightStyle(const QString& family) {
     QString best;
     int bestDistance = 0;
     for (const QString& style : QFontDatabase::styles(family)) {
-        const QFont f = QFontDatabase::font(family, style, 12);
-        if (f.style() != QFont::StyleNormal) continue;
+        if (!isUpright(family, style)) continue;
         const int distance = std::abs(QFontDatabase::weight(family, style) - int(QFont::Normal));
         if (best.isEmpty() || distance < bestDistance) {
             best = style;

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <string>
 
@@ -42,7 +43,8 @@ inline Drawn drawnWith(const QFont& font) {
     const QFontInfo info(font);
     return {info.family().toStdString(), info.styleName().toStdString(),
             fileOf(info.family(), info.styleName()),
-            info.style() == QFont::StyleNormal && !info.italic()};
+            // QFontInfo gives back the style asked for; the database knows the face's own.
+            QFontDatabase::font(info.family(), info.styleName(), 12).style() == QFont::StyleNormal};
 }
 
 }  // namespace fonts
