@@ -41,6 +41,9 @@ struct Watch {
     std::vector<HeldMessage> held;
     std::vector<std::string> unreachable;  // what the platforms could not connect to
     RuntimeDirStandIn* runtimeDir = nullptr;
+    // The check's own connection, held until Qt has made its: a server whose last client goes
+    // resets, and would refuse Qt in the meantime.
+    xcb_connection_t* probe = nullptr;
 };
 
 Watch& watch() {
@@ -79,6 +82,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 
 // Puts Qt's handler back and passes on everything held, in order. Called with the mutex held.
 void release(Watch& w) {
+    if (w.probe) xcb_disconnect(std::exchange(w.probe, nullptr));
     if (!w.active) return;
     w.active = false;
     qInstallMessageHandler(w.previous);
@@ -151,8 +155,8 @@ bool xcbFirst() {
 // An X server that answers and refuses (all its connections taken, an authorisation it does not
 // accept) gives its reason to libxcb, which writes it to stderr with no line of its own, and Qt
 // then says only that it could not connect. A connection of the check's own, made first, hears
-// the reason.
-std::optional<std::string> refusedBy(const std::string& display) {
+// the reason. A connection made is kept in `probe`.
+std::optional<std::string> refusedBy(const std::string& display, xcb_connection_t*& probe) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     const int stderrCopy = dup(STDERR_FILENO);
@@ -166,7 +170,10 @@ std::optional<std::string> refusedBy(const std::string& display) {
     close(pipeEnds[1]);
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     const int error = xcb_connection_has_error(c);
-    xcb_disconnect(c);
+    if (error)
+        xcb_disconnect(c);
+    else
+        probe = c;
     dup2(stderrCopy, STDERR_FILENO);
     close(stderrCopy);
     std::string reason;
@@ -185,7 +192,7 @@ std::optional<std::string> refusedBy(const std::string& display) {
 
 DisplayCheck::DisplayCheck(const char* program) {
     if (xcbFirst())
-        if (const auto reason = refusedBy(env("DISPLAY"))) {
+        if (const auto reason = refusedBy(env("DISPLAY"), watch().probe)) {
             runtimeDir_.end();
             quit(program,
                  "the X display '" + env("DISPLAY") + "' refused the connection: " + *reason);
