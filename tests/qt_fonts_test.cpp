@@ -1,5 +1,5 @@
 // The face the labels are drawn in, on machines with more or fewer fonts than this one: each case
-// is a folder of a few of Debian's DejaVu files, the only fonts a probe program sees
+// is a folder of a few of Debian's font files, the only fonts a probe program sees
 // (FONTCONFIG_FILE names a configuration with that folder and nothing else).
 
 #include <gtest/gtest.h>
@@ -14,19 +14,20 @@
 
 namespace {
 
-const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString fonts = QStringLiteral("/usr/share/fonts/");
 
 struct Probed {
     QString family, style, slant, file;
 };
 
-// Runs the probe with only `files` (in Debian's DejaVu folder) as the machine's fonts.
+// Runs the probe with only `files` (in Debian's font folders) as the machine's fonts.
 Probed probeWith(const QStringList& files) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     QDir(dir.path()).mkdir("fonts");
     for (const QString& f : files)
-        EXPECT_TRUE(QFile::copy(dejavu + f, dir.filePath("fonts/" + f))) << f.toStdString();
+        EXPECT_TRUE(QFile::copy(fonts + f, dir.filePath("fonts/" + QFileInfo(f).fileName())))
+            << f.toStdString();
     QFile conf(dir.filePath("fonts.conf"));
     EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
     conf.write(
@@ -58,33 +59,50 @@ TEST(Fonts, LabelsAreDrawnInAnUprightSansFaceWhateverFontsTheMachineHas) {
         QStringList files;
         const char* family;  // nullptr: any family, as long as it is upright
         const char* file;
+        bool optional = false;  // fonts that tools/setup does not install: skipped where missing
     } cases[] = {
         {"fonts-dejavu-core and -extra",
-         {"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSansCondensed.ttf",
-          "DejaVuSansCondensed-Oblique.ttf", "DejaVuSansCondensed-Bold.ttf"},
+         {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Oblique.ttf",
+          "truetype/dejavu/DejaVuSansCondensed.ttf",
+          "truetype/dejavu/DejaVuSansCondensed-Oblique.ttf",
+          "truetype/dejavu/DejaVuSansCondensed-Bold.ttf"},
          "DejaVu Sans",
          "DejaVuSansCondensed.ttf"},
         {"fonts-dejavu-core only",
-         {"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"},
+         {"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Oblique.ttf",
+          "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/dejavu/DejaVuSerif.ttf"},
          "DejaVu Sans",
          "DejaVuSans.ttf"},
         // Where Qt's own match for a regular face took a slanted one.
         {"only slanted sans faces",
-         {"DejaVuSans-Oblique.ttf", "DejaVuSansCondensed-Oblique.ttf", "DejaVuSans-BoldOblique.ttf",
-          "DejaVuSerif.ttf"},
+         {"truetype/dejavu/DejaVuSans-Oblique.ttf",
+          "truetype/dejavu/DejaVuSansCondensed-Oblique.ttf",
+          "truetype/dejavu/DejaVuSans-BoldOblique.ttf", "truetype/dejavu/DejaVuSerif.ttf"},
          nullptr,
          nullptr},
         {"slanted and bold sans faces",
-         {"DejaVuSansCondensed-Oblique.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif-Italic.ttf"},
+         {"truetype/dejavu/DejaVuSansCondensed-Oblique.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf",
+          "truetype/dejavu/DejaVuSerif-Italic.ttf"},
          "DejaVu Sans",
          "DejaVuSans-Bold.ttf"},
+        // Debian's URW fonts alone: Nimbus Sans's italics come from another foundry than its
+        // upright face, and Qt's own choice has been NimbusSans-Italic, or the Dingbats, which
+        // claim to write Latin too.
+        {"fonts-urw-base35 only",
+         {"opentype/urw-base35/NimbusSans-Italic.otf", "opentype/urw-base35/NimbusSans-Regular.otf",
+          "opentype/urw-base35/NimbusSans-BoldItalic.otf", "opentype/urw-base35/D050000L.otf"},
+         nullptr,
+         "NimbusSans-Regular.otf",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.machine);
         bool present = true;
-        for (const QString& f : c.files) present = present && QFile::exists(dejavu + f);
+        for (const QString& f : c.files) present = present && QFile::exists(fonts + f);
         if (!present) {
-            ADD_FAILURE() << "fonts-dejavu-core and fonts-dejavu-extra are needed (tools/setup)";
+            if (!c.optional)
+                ADD_FAILURE()
+                    << "fonts-dejavu-core and fonts-dejavu-extra are needed (tools/setup)";
             continue;
         }
         const Probed p = probeWith(c.files);

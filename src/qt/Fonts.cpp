@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
+#include <QRawFont>
 #include <QStringList>
 #include <cmath>
 
@@ -61,15 +62,36 @@ QString uprightStyle(const QString& family) {
     return best;
 }
 
-// `family` drawn upright, if the system has it and one of its faces is upright.
-std::optional<Face> uprightFace(const QString& family, bool condensed) {
-    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return std::nullopt;
-    if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)) return std::nullopt;
-    Face face{family, {}, condensed};
-    if (isUpright(request(face))) return face;
-    // Qt's match for regular weight fell on a slanted face: name an upright one.
-    face.style = uprightStyle(family);
-    if (!face.style.isEmpty() && isUpright(request(face))) return face;
+// Every letter and figure the captions use has a glyph: a symbol font (Dingbats) claims to write
+// Latin too.
+bool drawsCaptions(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QChar c : QStringLiteral("SLMacdeilmorstv0123456789:-."))
+        if (!raw.supportsCharacter(c)) return false;
+    return true;
+}
+
+// The system's families of that name: one for each foundry its files give ("Nimbus Sans [UKWN]"
+// with the upright faces, "Nimbus Sans [URW ]" with the italics, from Debian's URW fonts).
+QStringList familiesNamed(const QString& name) {
+    QStringList out;
+    for (const QString& f : QFontDatabase::families())
+        if (f.compare(name, Qt::CaseInsensitive) == 0 ||
+            f.startsWith(name + QStringLiteral(" ["), Qt::CaseInsensitive))
+            out << f;
+    return out;
+}
+
+// `name` drawn upright, if the system has it and one of its faces is upright.
+std::optional<Face> uprightFace(const QString& name, bool condensed) {
+    for (const QString& family : familiesNamed(name)) {
+        Face face{family, {}, condensed};
+        if (isUpright(request(face)) && drawsCaptions(request(face))) return face;
+        // Qt's match for regular weight fell on a slanted face: name an upright one.
+        face.style = uprightStyle(family);
+        if (!face.style.isEmpty() && isUpright(request(face)) && drawsCaptions(request(face)))
+            return face;
+    }
     return std::nullopt;
 }
 

@@ -12,8 +12,10 @@
 
 namespace fonts {
 
-inline std::string fileOf(const QString& family, const QString& style) {
+inline std::string fileOf(QString family, const QString& style) {
     std::string file = "no file";
+    // Qt names a family found from several foundries "Nimbus Sans [UKWN]"; fontconfig does not.
+    if (family.endsWith(']')) family.truncate(family.lastIndexOf(QStringLiteral(" [")));
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
