@@ -67,6 +67,23 @@ TEST(ShortOfResources, EachProgramSaysInOneLineWhatIsShortAndExitsWithOne) {
         EXPECT_TRUE(windows.find({program(e).caption, {}}, false).empty()) << "a window was made";
 }
 
+// A soft limit below the need, with room under the hard one, is raised: the game plays.
+TEST(ShortOfResources, SoftLimitsBelowTheNeedAreRaisedAndTheGamePlays) {
+    if (!plainProgram(Edition::Two)) GTEST_SKIP() << noPlainBuild;
+    XSession session;
+    Game game{session,
+              Edition::Two,
+              {},
+              1,
+              {.wrapper = {"/bin/sh", "-c", "ulimit -S -v 100000; ulimit -S -n 5; exec \"$0\""},
+               .path = *plainProgram(Edition::Two)}};
+    for (int x : {150, 450}) {
+        game.point(x, field::paddleRow2);
+        EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, x)) << "the paddle under x = " << x;
+    }
+    EXPECT_TRUE(game.process().running());
+}
+
 // The server answers and refuses: its reason is the player's to read, not "no display answers".
 TEST(ShortOfResources, AServerWithEveryConnectionTakenIsNamedAsRefusing) {
     if (!plainProgram(Edition::Two)) GTEST_SKIP() << noPlainBuild;
