@@ -154,9 +154,13 @@ std::string FreshRoot::copyIn(const fs::path& file) const {
 }
 
 std::vector<std::string> FreshRoot::inside(const std::vector<std::string>& argv,
-                                           const std::vector<std::string>& environment) const {
-    std::vector<std::string> command{"chroot", root_.string(), "env",         "-i",
-                                     rootPath, "HOME=/root",   "LANG=C.UTF-8"};
+                                           const std::vector<std::string>& environment,
+                                           const std::string& user) const {
+    std::vector<std::string> command{"chroot"};
+    if (!user.empty())
+        command.insert(command.end(), {"--userspec=" + user + ":" + user, "--groups=" + user});
+    command.insert(command.end(),
+                   {root_.string(), "env", "-i", rootPath, "HOME=/root", "LANG=C.UTF-8"});
     // env sets its assignments in order, so a PATH among them replaces root's.
     command.insert(command.end(), environment.begin(), environment.end());
     command.insert(command.end(), argv.begin(), argv.end());
@@ -165,8 +169,8 @@ std::vector<std::string> FreshRoot::inside(const std::vector<std::string>& argv,
 
 xdriver::Process FreshRoot::start(const std::vector<std::string>& argv,
                                   const std::vector<std::string>& environment,
-                                  const std::string& logName) {
-    return xdriver::Process({inside(argv, environment), {}, run_ / (logName + ".log"), {}});
+                                  const std::string& logName, const std::string& user) {
+    return xdriver::Process({inside(argv, environment, user), {}, run_ / (logName + ".log"), {}});
 }
 
 int FreshRoot::run(const std::vector<std::string>& argv,

@@ -28,16 +28,19 @@ public:
     std::string copyIn(const std::filesystem::path& file) const;
 
     // Starts `argv` inside with a clean environment (PATH, HOME, LANG and `environment`, each
-    // "NAME=value"); its output goes to <logName>.log beside the root.
+    // "NAME=value"); its output goes to <logName>.log beside the root. `user`, a user id inside
+    // ("1000"), runs it as that user and that user's group in place of root.
     xdriver::Process start(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment, const std::string& logName);
+                           const std::vector<std::string>& environment, const std::string& logName,
+                           const std::string& user = {});
     // Runs `argv` inside to its end: its exit code (-1 past `timeout`), and its output in `output`.
     int run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const std::string& logName, std::chrono::seconds timeout, std::string& output);
 
 private:
     std::vector<std::string> inside(const std::vector<std::string>& argv,
-                                    const std::vector<std::string>& environment) const;
+                                    const std::vector<std::string>& environment,
+                                    const std::string& user = {}) const;
     void makeBase();
     void mount(const std::string& source, const std::filesystem::path& target,
                const std::string& type, unsigned long flags, const std::string& options = {});
