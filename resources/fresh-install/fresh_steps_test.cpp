@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -119,36 +118,59 @@ TEST(FreshSteps, TheReportNamesEachFailureAndWhatDidNotRun) {
         << report;
 }
 
-// Every `tools/...` command at the start of a line in the README's sh blocks is tried by a step.
+// The tools a shell line starts: `tools/<name>` at its start (after an optional sudo) or after a
+// `;`, `&&` or `|`.
+std::set<std::string> toolsStarted(const std::string& line) {
+    std::set<std::string> found;
+    bool atStart = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 5, "sudo ") == 0 && atStart) {
+            i += 4;
+        } else if (atStart && line.compare(i, 6, "tools/") == 0) {
+            const auto end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", i + 6);
+            found.insert(line.substr(i, end == std::string::npos ? end : end - i));
+            atStart = false;
+        } else if (line[i] == ';' || line[i] == '&' || line[i] == '|') {
+            atStart = true;
+        } else if (line[i] != ' ') {
+            atStart = false;
+        }
+    }
+    return found;
+}
+
+TEST(FreshSteps, ToolsAreFoundWhereAShellStartsThem) {
+    EXPECT_EQ(toolsStarted("tools/play tegulon"), std::set<std::string>{"tools/play"});
+    EXPECT_EQ(toolsStarted("sudo tools/deb-check   # as root"),
+              std::set<std::string>{"tools/deb-check"});
+    EXPECT_EQ(toolsStarted("tools/watch --list | grep x && tools/watch 'Ways/*'"),
+              std::set<std::string>{"tools/watch"});
+    EXPECT_EQ(toolsStarted("tools/render-icons && git diff; tools/bench"),
+              (std::set<std::string>{"tools/bench", "tools/render-icons"}));
+    EXPECT_TRUE(toolsStarted("cmake --build build  # see tools/test").empty());
+}
+
+// Every tool the README's sh blocks start is tried by a step of the project's list.
 TEST(FreshSteps, TheProjectsListTriesEveryToolTheReadmeNames) {
     std::ifstream listFile(TEGULON_SOURCE_DIR "/tools/fresh.steps");
     std::string error;
     const auto steps = freshinstall::parseSteps(listFile, error);
     ASSERT_EQ(error, "");
     std::set<std::string> tried;
-    const std::regex tool(R"((?:^|[;&|] *)(tools/[a-z-]+))");
-    for (const auto& step : steps)
-        for (std::sregex_iterator it(step.command.begin(), step.command.end(), tool), end;
-             it != end; ++it)
-            tried.insert((*it)[1]);
+    for (const auto& step : steps) tried.merge(toolsStarted(step.command));
 
     std::ifstream readme(TEGULON_SOURCE_DIR "/README.md");
     bool inShell = false;
-    int named = 0;
+    std::set<std::string> named;
     for (std::string line; std::getline(readme, line);) {
-        if (line.starts_with("```")) {
+        if (line.starts_with("```"))
             inShell = line == "```sh";
-            continue;
-        }
-        std::smatch match;
-        if (inShell &&
-            std::regex_search(line, match, std::regex(R"(^(?:sudo )?(tools/[a-z-]+))"))) {
-            ++named;
-            EXPECT_TRUE(tried.count(match[1]))
-                << match[1] << " is in the README but not in tools/fresh.steps";
-        }
+        else if (inShell)
+            named.merge(toolsStarted(line.substr(0, line.find('#'))));
     }
-    EXPECT_GT(named, 0) << "no tools/ command found in the README's sh blocks";
+    EXPECT_FALSE(named.empty()) << "no tools/ command found in the README's sh blocks";
+    for (const auto& tool : named)
+        EXPECT_TRUE(tried.count(tool)) << tool << " is in the README but not in tools/fresh.steps";
 }
 
 }  // namespace
