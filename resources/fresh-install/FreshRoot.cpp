@@ -58,7 +58,7 @@ int runHere(const std::vector<std::string>& argv, const fs::path& log, std::chro
 
 }  // namespace
 
-FreshRoot::FreshRoot(const fs::path& cache)
+FreshRoot::FreshRoot(const fs::path& cache, XSockets sockets)
     : cache_(fs::absolute(cache)),
       base_(cache_ / "bookworm"),
       run_(cache_ / "run"),
@@ -81,7 +81,10 @@ FreshRoot::FreshRoot(const fs::path& cache)
         mount("proc", root_ / "proc", "proc", 0);
         mount("/dev", root_ / "dev", {}, MS_BIND | MS_REC);
         fs::create_directories(root_ / "tmp/.X11-unix");
-        mount("/tmp/.X11-unix", root_ / "tmp/.X11-unix", {}, MS_BIND);
+        if (sockets == XSockets::Outside)
+            mount("/tmp/.X11-unix", root_ / "tmp/.X11-unix", {}, MS_BIND);
+        else
+            mount("tmpfs", root_ / "tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777");
         fs::copy_file("/etc/resolv.conf", root_ / "etc/resolv.conf",
                       fs::copy_options::overwrite_existing);
         // Qt wants a runtime directory only its user may enter.

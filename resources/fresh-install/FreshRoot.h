@@ -16,7 +16,18 @@ namespace freshinstall {
 // and removed when it goes, and what a killed run left behind is cleared first.
 class FreshRoot {
 public:
-    explicit FreshRoot(const std::filesystem::path& cache);
+    // How the X servers' socket directory /tmp/.X11-unix is had inside.
+    enum class XSockets {
+        // The one outside, bound in: for programs inside that only open windows outside.
+        Outside,
+        // One of its own, for X servers started inside: their lock files in /tmp are not seen
+        // outside, so sharing the directory would let a server inside and one outside take the
+        // same number and remove each other's socket. The servers' abstract sockets (which
+        // Xvfb -displayfd counts as taken, and which clients try first) are still shared, so a
+        // program inside still reaches a display outside by its number.
+        OwnDirectory,
+    };
+    explicit FreshRoot(const std::filesystem::path& cache, XSockets sockets = XSockets::Outside);
     // Whether this process may mount file systems at all (root in a confined container may not).
     static bool mayMount(const std::filesystem::path& scratch);
     ~FreshRoot();

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         std::cout << "fresh: a minimal Debian 12 (made once with debootstrap, kept in "
                   << (cache / "bookworm").string() << "), and a throw-away copy of it" << std::endl;
-        freshinstall::FreshRoot fresh(cache);
+        freshinstall::FreshRoot fresh(cache, freshinstall::FreshRoot::XSockets::OwnDirectory);
         std::cout << "fresh: ready after " << freshinstall::duration(since(start)) << std::endl;
         std::string output;
         if (fresh.run({"useradd", "--create-home", "--uid", playerId, "--user-group", "--shell",
