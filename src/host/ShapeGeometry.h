@@ -9,21 +9,18 @@ namespace host {
 
 // Where a shape's figure lies, in logical pixels, as every host draws it: a square or circle is the
 // largest one centred in the box; a border is one pixel wide, inside the box, so the path runs half
-// a pixel in from its edge.
+// a pixel in from its edge. A shape with no width or height is drawn by nobody.
 struct ShapeGeometry {
     double left = 0, top = 0, width = 0, height = 0;  // of the path
     bool round = false;                               // an ellipse
     double radius = 0;                                // of a rounded rectangle's corners
     bool border = false;
-
-    bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
 inline ShapeGeometry shapeGeometry(const tk::Shape& s) {
     constexpr double k = tk::twipsPerPixel;
     const tk::RectF& b = s.bounds();
     ShapeGeometry g{b.left / k, b.top / k, b.width / k, b.height / k};
-    if (g.isEmpty()) return g;
     const tk::ShapeKind kind = s.shapeKind();
     if (kind == tk::ShapeKind::Square || kind == tk::ShapeKind::Circle) {
         const double side = std::min(g.width, g.height);

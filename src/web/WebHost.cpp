@@ -131,7 +131,7 @@ void WebHost::paint(Window& w, const host::PixelBox& dirty) {
                 case tk::ControlKind::Shape: {
                     const auto& s = static_cast<const tk::Shape&>(*c);
                     const host::ShapeGeometry g = host::shapeGeometry(s);
-                    if (!g.isEmpty())
+                    if (s.width() > 0 && s.height() > 0)
                         page_.shape(w.id, g, host::toRgb(s.fillColor()),
                                     host::toRgb(s.borderColor()));
                     break;
