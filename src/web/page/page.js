@@ -224,7 +224,10 @@ const tegulonPage = (() => {
 
   function endBox(id) {
     windows.get(id).ctx.restore();
-    if (firstFrameMs === null) firstFrameMs = performance.now();
+    if (firstFrameMs === null) {
+      firstFrameMs = performance.now();
+      performance.mark('tegulon-first-frame');
+    }
   }
 
   function fillRect(id, left, top, width, height, colour) {
@@ -383,6 +386,7 @@ const tegulonPage = (() => {
     document.addEventListener('keydown', keyDown);
     watchRatio();
     document.title = programs[edition];
+    performance.mark('tegulon-start');
     api.start(edition);
   }
 
@@ -405,8 +409,11 @@ var Module = {
   printErr: (text) => console.error(text),
 };
 {
-  const runtime = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; });
-  const fonts = Promise.all(['13px "Tegulon Sans SemiCondensed"', '13px "Tegulon Sans"'].map(
-    (f) => document.fonts.load(f))).catch(() => {});
+  // Marked on the page's timeline, for the benchmark's first frame.
+  const runtime = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; })
+    .then(() => performance.mark('tegulon-runtime'));
+  // The canvas draws only in the labels' face; the captions' may come later.
+  const fonts = document.fonts.load('13px "Tegulon Sans SemiCondensed"')
+    .then(() => performance.mark('tegulon-font'), () => {});
   Promise.all([runtime, fonts]).then(() => tegulonPage.start(Module));
 }
