@@ -84,6 +84,13 @@ class Browser:
 
     # --- the protocol
 
+    def post(self, method, params=None):
+        """Sends a command and goes on without its answer (which is dropped when it comes)."""
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {},
+                   "sessionId": self.session}
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+
     def send(self, method, params=None, session=True, timeout=30):
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params or {}}

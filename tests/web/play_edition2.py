@@ -178,6 +178,42 @@ class Edition2(play.PageTest):
         self.assertIn("ZorviksTegulon has ended", self.status())
         self.assertIn("Play again", self.status())
 
+    def ticks_and_time(self):
+        return self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
+
+    def assert_merged(self, before, after, start, end):
+        """Half a second or more went by with only a few ticks, and the ball moved for those."""
+        ticks = end[0] - start[0]
+        self.assertGreaterEqual(end[1] - start[1], 500)
+        self.assertLessEqual(ticks, 8, "a burst of the ticks missed")
+        step = 50 / 15  # each timer's step, across and down
+        self.assertAlmostEqual(abs(after["x"] - before["x"]), ticks * step, delta=step + 1)
+
+    def test_a_stalled_page_runs_its_late_ticks_as_one_and_then_the_key_that_came(self):
+        self.pause_and_place(300, 440)
+        self.key(*US_P)
+        self.sleep_ticks(2)
+        before, start = self.ball(), self.ticks_and_time()
+        # The page's thread busy for half a second while O is pressed.
+        self.b.post("Runtime.evaluate",
+                    {"expression": "{ const t = performance.now(); "
+                                   "while (performance.now() - t < 500); }"})
+        self.key(*US_O)
+        after, end = self.ball(), self.ticks_and_time()
+        self.assert_merged(before, after, start, end)
+        self.assertGreater(self.find(play.ORANGE)["count"], 100000)
+
+    def test_a_frozen_tab_comes_back_with_no_burst_of_ticks(self):
+        self.pause_and_place(300, 440)
+        self.key(*US_P)
+        self.sleep_ticks(2)
+        before, start = self.ball(), self.ticks_and_time()
+        self.b.send("Page.setWebLifecycleState", {"state": "frozen"})
+        time.sleep(1)
+        self.b.send("Page.setWebLifecycleState", {"state": "active"})
+        after, end = self.ball(), self.ticks_and_time()
+        self.assert_merged(before, after, start, end)
+
     def test_closing_the_window_ends_the_program_and_says_how_to_play_again(self):
         self.b.evaluate("document.querySelector('.window .close').click()")
         self.b.wait_for("document.body.classList.contains('ended')")
