@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "Fonts.h"
 #include "Outline.h"
 #include "Twips.h"
+#include "host/PictureCache.h"
 #include "host/ShapeGeometry.h"
 #include "toolkit/Form.h"
 
@@ -245,35 +245,24 @@ private:
         bool operator==(const LabelKey&) const = default;
     };
 
-    // Pictures made so far, up to a budget of memory; past it they are made afresh as needed.
-    template <class Key, qsizetype budgetBytes>
-    class Pictures {
-    public:
+    // Pictures made so far, up to a budget of memory (host::PictureCache).
+    template <class Key>
+    struct Pictures : host::PictureCache<Key, QImage> {
+        using host::PictureCache<Key, QImage>::PictureCache;
         template <class Make>
         const QImage& find(const Key& key, Make make) {
-            for (auto& [k, image] : pictures_)
-                if (k == key) return image;
-            if (bytes_ > budgetBytes) {
-                pictures_.clear();
-                bytes_ = 0;
-            }
-            pictures_.emplace_back(key, make());
-            bytes_ += pictures_.back().second.sizeInBytes();
-            return pictures_.back().second;
+            return host::PictureCache<Key, QImage>::find(
+                key, make, [](const QImage& image) { return image.sizeInBytes(); });
         }
-
-    private:
-        std::deque<std::pair<Key, QImage>> pictures_;
-        qsizetype bytes_ = 0;
     };
 
     // The ball's places within a pixel and the paddle's fit; a score's captions seldom come back.
-    static Pictures<ShapeKey, 512 * 1024>& shapePictures() {
-        static Pictures<ShapeKey, 512 * 1024> pictures;
+    static Pictures<ShapeKey>& shapePictures() {
+        static Pictures<ShapeKey> pictures(512 * 1024);
         return pictures;
     }
-    static Pictures<LabelKey, 192 * 1024>& labelPictures() {
-        static Pictures<LabelKey, 192 * 1024> pictures;
+    static Pictures<LabelKey>& labelPictures() {
+        static Pictures<LabelKey> pictures(192 * 1024);
         return pictures;
     }
 

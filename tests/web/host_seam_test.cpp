@@ -9,6 +9,7 @@
 
 #include "host/Clock.h"
 #include "host/Delivery.h"
+#include "host/PictureCache.h"
 #include "host/PixelBoxes.h"
 
 namespace {
@@ -74,6 +75,25 @@ TEST(PixelBoxes, OverlappingBoxesArePaintedAsOneAndFarApartOnesEachOnTheirOwn) {
     boxes.add({0, 0, 10, 10});        // a brick
     boxes.add({200, 300, 210, 310});  // the score, far off
     EXPECT_EQ(boxes.take(), (std::vector<host::PixelBox>{{0, 0, 10, 10}, {200, 300, 210, 310}}));
+}
+
+TEST(PictureCache, KeepsPicturesUntilItsBudgetIsSpentThenMakesThemAfresh) {
+    host::PictureCache<int, std::string> cache(10);
+    int made = 0;
+    const auto find = [&](int key) {
+        return cache.find(
+            key, [&] { return std::string(4, char('a' + made++)); },
+            [](const std::string& s) { return s.size(); });
+    };
+    EXPECT_EQ(find(1), "aaaa");
+    EXPECT_EQ(find(1), "aaaa");  // kept, not made again
+    find(2);
+    find(3);  // 12 bytes now: over the budget
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(find(1), "aaaa");  // still kept: only a new picture makes room
+    EXPECT_EQ(find(4), "dddd");  // all forgotten before it is made
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(find(1), "eeee");
 }
 
 }  // namespace
