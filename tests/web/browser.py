@@ -62,6 +62,7 @@ class Browser:
         self._from_browser, from_browser_w = os.pipe()
         args = [path, "--headless", "--remote-debugging-pipe", "--no-first-run",
                 "--no-default-browser-check", "--disable-gpu", "--mute-audio",
+                "--disable-dev-shm-usage",  # a container's /dev/shm is often too small
                 "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
                 "--force-device-scale-factor=%s" % scale]
         if os.geteuid() == 0:
