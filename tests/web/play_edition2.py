@@ -161,7 +161,7 @@ class Edition2(play.PageTest):
         self.flush()
         self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 480, delta=2)
 
-    def test_game_over_shows_the_score_and_end_ends_the_program(self):
+    def reach_game_over(self):
         # A ball larger than the field, in its top corner, misses every other tick.
         self.key(190, ".", "Period", times=8)
         self.move(2, 2, modifiers=SHIFT)
@@ -170,13 +170,21 @@ class Edition2(play.PageTest):
         self.b.wait_for("__probe.windows().length === 1 && "
                         "__probe.windows()[0].querySelector('.title').textContent !== "
                         "\"Zorvik's Crazy Tegulon\"")
-        [form2] = self.windows()
+
+    def test_game_over_shows_the_score_and_end_ends_the_program(self):
+        self.reach_game_over()
         self.assertGreater(self.find(play.BLACK, tolerance=60)["count"], 300, "the final score")
         self.screenshot("edition2-game-over.png")
         self.click(280 + 56, 120 + 24)  # END
         self.b.wait_for("document.body.classList.contains('ended')")
         self.assertIn("ZorviksTegulon has ended", self.status())
         self.assertIn("Play again", self.status())
+
+    def test_enter_on_the_game_over_window_presses_end(self):
+        self.reach_game_over()
+        self.key(13, "Enter", "Enter")
+        self.b.wait_for("document.body.classList.contains('ended')")
+        self.assertIn("ZorviksTegulon has ended", self.status())
 
     def ticks_and_time(self):
         return self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
