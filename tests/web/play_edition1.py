@@ -51,6 +51,11 @@ class Edition1(play.PageTest):
                                "document.getElementById('desk').clientHeight]")
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (desk[0] - 8))
         self.assertEqual(self.client(), [desk[0] - 8, desk[1] - 27])
+        # The page made narrower: the maximised window follows it.
+        self.b.send("Emulation.setDeviceMetricsOverride",
+                    {"width": 800, "height": self.b.height, "deviceScaleFactor": 1,
+                     "mobile": False})
+        self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (800 - 8))
         self.b.evaluate("document.querySelector('.window .maximise').click()")
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % before[0])
         self.assertEqual(self.client(), before)

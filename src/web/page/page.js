@@ -61,6 +61,8 @@ const tegulonPage = (() => {
     if (resizable) addButton('maximise', 'Maximise', () => setState(w, w.state === 2 ? 0 : 2));
     addButton('close', 'Close', () => api.close(id));
     const canvas = document.createElement('canvas');
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', caption);
     el.append(bar, canvas);
     w.canvas = canvas;
     w.ctx = canvas.getContext('2d', {alpha: false});
@@ -196,6 +198,8 @@ const tegulonPage = (() => {
 
   function keyDown(e) {
     if (!active || !api || e.isComposing) return;
+    // The page's own links and help keep their keys.
+    if (e.target instanceof Element && e.target.closest('header, #status')) return;
     const numLock = e.getModifierState ? e.getModifierState('NumLock') : true;
     const taken = api.key(active.id, e.keyCode, e.key, e.code, e.location, numLock ? 1 : 0,
                           e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
@@ -384,6 +388,13 @@ const tegulonPage = (() => {
       ticks: module.cwrap('tegulon_ticks', 'number', []),
     };
     document.addEventListener('keydown', keyDown);
+    // A maximised window follows the page's size, as one follows the screen's.
+    window.addEventListener('resize', () => {
+      for (const w of windows.values())
+        if (w.state === 2 && !w.el.hidden)
+          api.frame(w.id, 2, desk().clientWidth - 2 * frameWidth,
+                    desk().clientHeight - captionHeight - 2 * frameWidth);
+    });
     watchRatio();
     document.title = programs[edition];
     performance.mark('tegulon-start');
