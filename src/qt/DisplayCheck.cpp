@@ -36,6 +36,7 @@ struct Watch {
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> held;
     std::vector<std::string> unreachable;  // what the platforms could not connect to
+    RuntimeDirStandIn* runtimeDir = nullptr;
 };
 
 Watch& watch() {
@@ -66,6 +67,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 }
 
 [[noreturn]] void quit(const std::string& program, const std::string& why) {
+    if (watch().runtimeDir) watch().runtimeDir->end();
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     std::fflush(stderr);
     _exit(1);  // Qt is half made: nothing of it may run on the way out
@@ -138,6 +140,7 @@ DisplayCheck::DisplayCheck(const char* program) {
     w.program = program;
     w.held.clear();
     w.unreachable.clear();
+    w.runtimeDir = &runtimeDir_;
     w.active = true;
     w.previous = qInstallMessageHandler(hold);
 }
@@ -145,11 +148,13 @@ DisplayCheck::DisplayCheck(const char* program) {
 DisplayCheck::~DisplayCheck() {
     Watch& w = watch();
     QMutexLocker lock(&w.mutex);
+    w.runtimeDir = nullptr;
     release(w);
 }
 
 void DisplayCheck::opened() {
     Watch& w = watch();
+    runtimeDir_.end();
     // Still holding Qt's messages: a screen that cannot be painted on is told in one line.
     if (!canPaint()) {
         const QScreen* screen = QGuiApplication::primaryScreen();

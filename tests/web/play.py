@@ -47,7 +47,7 @@ def site_folder():
 def skip_unless_playable():
     """Exits with ctest's skip code, saying why, where there is no browser or no site."""
     if not browser.find_browser():
-        print("SKIPPED: no headless Chromium here (tools/setup --web-tools installs it)")
+        print("SKIPPED: no headless Chromium here (tools/setup test installs it)")
         sys.exit(browser.SKIP)
     if not os.path.exists(os.path.join(site_folder(), "tegulon.wasm")):
         print("SKIPPED: no web build at %r (tools/web --build makes one)" % site_folder())
