@@ -79,5 +79,17 @@ class Edition1(play.PageTest):
                          ["Play again", "Play ZorviksTegulon"])
 
 
+class Edition1OnAnOlderCanvas(play.PageTest):
+    """A browser whose canvas has no roundRect and tells no font ascent (Firefox before 112)."""
+    query = "?edition=1"
+    before = ("delete CanvasRenderingContext2D.prototype.roundRect;"
+              "Object.defineProperty(TextMetrics.prototype, 'fontBoundingBoxAscent',"
+              " {get() { return undefined; }});")
+
+    def test_the_rounded_bricks_and_the_labels_are_painted_all_the_same(self):
+        self.assertGreater(self.find(play.YELLOW)["count"], 50000)
+        self.assertGreater(self.find(play.BLACK, (480, 450, 659, 490), tolerance=60)["count"], 100)
+
+
 if __name__ == "__main__":
     play.main()
