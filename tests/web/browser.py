@@ -124,7 +124,8 @@ class Browser:
 
     # --- a page
 
-    def open(self, url):
+    def open(self, url, before=None):
+        """Opens `url` in a new page; `before` is a script run in it before the page's own."""
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)
         attached = self.send("Target.attachToTarget",
                              {"targetId": target["targetId"], "flatten": True}, session=False)
@@ -134,6 +135,8 @@ class Browser:
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": self.width, "height": self.height, "deviceScaleFactor": self.scale,
                    "mobile": False})
+        if before:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before})
         self.send("Page.navigate", {"url": url})
 
     def evaluate(self, expression, timeout=30):

@@ -59,6 +59,7 @@ class PageTest(unittest.TestCase):
 
     scale = 1
     query = ""
+    before = None  # a script run before the page's own
 
     @classmethod
     def setUpClass(cls):
@@ -73,7 +74,7 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.b = self.browser
         self.b.events.clear()
-        self.b.open(self.site.url + self.query)
+        self.b.open(self.site.url + self.query, self.before)
         self.b.wait_for("typeof tegulonPage !== 'undefined' && tegulonPage.firstFrameMs() !== null")
         self.b.evaluate(PROBE)
 

@@ -51,6 +51,11 @@ class Edition1(play.PageTest):
                                "document.getElementById('desk').clientHeight]")
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (desk[0] - 8))
         self.assertEqual(self.client(), [desk[0] - 8, desk[1] - 27])
+        # The page made narrower: the maximised window follows it.
+        self.b.send("Emulation.setDeviceMetricsOverride",
+                    {"width": 800, "height": self.b.height, "deviceScaleFactor": 1,
+                     "mobile": False})
+        self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (800 - 8))
         self.b.evaluate("document.querySelector('.window .maximise').click()")
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % before[0])
         self.assertEqual(self.client(), before)
@@ -72,6 +77,18 @@ class Edition1(play.PageTest):
         self.assertEqual(self.b.evaluate("[...document.querySelectorAll('#status a')]"
                                          ".map((a) => a.textContent)"),
                          ["Play again", "Play ZorviksTegulon"])
+
+
+class Edition1OnAnOlderCanvas(play.PageTest):
+    """A browser whose canvas has no roundRect and tells no font ascent (Firefox before 112)."""
+    query = "?edition=1"
+    before = ("delete CanvasRenderingContext2D.prototype.roundRect;"
+              "Object.defineProperty(TextMetrics.prototype, 'fontBoundingBoxAscent',"
+              " {get() { return undefined; }});")
+
+    def test_the_rounded_bricks_and_the_labels_are_painted_all_the_same(self):
+        self.assertGreater(self.find(play.YELLOW)["count"], 50000)
+        self.assertGreater(self.find(play.BLACK, (480, 450, 659, 490), tolerance=60)["count"], 100)
 
 
 if __name__ == "__main__":

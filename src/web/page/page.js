@@ -61,6 +61,8 @@ const tegulonPage = (() => {
     if (resizable) addButton('maximise', 'Maximise', () => setState(w, w.state === 2 ? 0 : 2));
     addButton('close', 'Close', () => api.close(id));
     const canvas = document.createElement('canvas');
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', caption);
     el.append(bar, canvas);
     w.canvas = canvas;
     w.ctx = canvas.getContext('2d', {alpha: false});
@@ -196,6 +198,8 @@ const tegulonPage = (() => {
 
   function keyDown(e) {
     if (!active || !api || e.isComposing) return;
+    // The page's own links and help keep their keys.
+    if (e.target instanceof Element && e.target.closest('header, #status')) return;
     const numLock = e.getModifierState ? e.getModifierState('NumLock') : true;
     const taken = api.key(active.id, e.keyCode, e.key, e.code, e.location, numLock ? 1 : 0,
                           e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
@@ -236,13 +240,25 @@ const tegulonPage = (() => {
     ctx.fillRect(left, top, width, height);
   }
 
+  // A rounded rectangle's path, where the browser's canvas has no roundRect of its own.
+  function roundedRect(ctx, left, top, width, height, radius) {
+    if (ctx.roundRect) return ctx.roundRect(left, top, width, height, radius);
+    const r = Math.min(radius, width / 2, height / 2);
+    ctx.moveTo(left + r, top);
+    ctx.arcTo(left + width, top, left + width, top + height, r);
+    ctx.arcTo(left + width, top + height, left, top + height, r);
+    ctx.arcTo(left, top + height, left, top, r);
+    ctx.arcTo(left, top, left + width, top, r);
+    ctx.closePath();
+  }
+
   function shape(id, left, top, width, height, round, radius, fill, border) {
     const ctx = windows.get(id).ctx;
     ctx.beginPath();
     if (round) {
       ctx.ellipse(left + width / 2, top + height / 2, width / 2, height / 2, 0, 0, 2 * Math.PI);
     } else if (radius > 0) {
-      ctx.roundRect(left, top, width, height, radius);
+      roundedRect(ctx, left, top, width, height, radius);
     } else {
       ctx.rect(left, top, width, height);
     }
@@ -262,7 +278,9 @@ const tegulonPage = (() => {
     if (a === undefined) {
       ctx.font = font;
       // As the desktop sets a line: its top at the box's top, the baseline a whole ascent below.
-      a = Math.round(ctx.measureText('Hg').fontBoundingBoxAscent);
+      // (DejaVu's own ascent, 1901 of 2048 units, where the browser does not tell it.)
+      const measured = ctx.measureText('Hg').fontBoundingBoxAscent;
+      a = Math.round(measured === undefined ? parseFloat(font) * 1901 / 2048 : measured);
       ascents.set(font, a);
     }
     return a;
@@ -297,7 +315,7 @@ const tegulonPage = (() => {
     g.addColorStop(0, pressed ? '#d6d6d6' : '#f7f7f7');
     g.addColorStop(1, pressed ? '#dedede' : '#e6e6e6');
     ctx.beginPath();
-    ctx.roundRect(left + 0.5, top + 0.5, width - 1, height - 1, 2);
+    roundedRect(ctx, left + 0.5, top + 0.5, width - 1, height - 1, 2);
     ctx.fillStyle = g;
     ctx.fill();
     ctx.lineWidth = 1;
@@ -305,7 +323,7 @@ const tegulonPage = (() => {
     ctx.stroke();
     if (focused) {
       ctx.beginPath();
-      ctx.roundRect(left + 1.5, top + 1.5, width - 3, height - 3, 1.5);
+      roundedRect(ctx, left + 1.5, top + 1.5, width - 3, height - 3, 1.5);
       ctx.strokeStyle = 'rgba(48, 140, 198, 0.5)';
       ctx.stroke();
     }
@@ -384,6 +402,13 @@ const tegulonPage = (() => {
       ticks: module.cwrap('tegulon_ticks', 'number', []),
     };
     document.addEventListener('keydown', keyDown);
+    // A maximised window follows the page's size, as one follows the screen's.
+    window.addEventListener('resize', () => {
+      for (const w of windows.values())
+        if (w.state === 2 && !w.el.hidden)
+          api.frame(w.id, 2, desk().clientWidth - 2 * frameWidth,
+                    desk().clientHeight - captionHeight - 2 * frameWidth);
+    });
     watchRatio();
     document.title = programs[edition];
     performance.mark('tegulon-start');
