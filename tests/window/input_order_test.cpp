@@ -220,3 +220,37 @@ INSTANTIATE_TEST_SUITE_P(Desktops, StoppedWhileInputCame,
                          name);
 
 }  // namespace
+
+namespace {
+
+// The program's own input connection broken under it: from then on Qt reads the input, for good.
+TEST(BrokenInputConnection, HandsTheInputBackToQt) {
+    XSession session{{.windowManager = WindowManager::Openbox}};
+    Environment env{{"LD_PRELOAD", TEGULON_CUT_INPUT}};
+    // The sanitizers' runtime is then not the first library loaded, which is as it should be here.
+    if (const auto asan = session.environment()["ASAN_OPTIONS"])
+        env["ASAN_OPTIONS"] = *asan + ":verify_asan_link_order=0";
+    Game game{session, Edition::Two, env};
+    game.windows().waitForStillClient(game.window());
+    game.point(100, row);
+    ASSERT_TRUE(game.waitForPaddle(field::paddleRow2, 100)) << game.process().output();
+
+    game.process().signal(SIGUSR2);
+    std::this_thread::sleep_for(100ms);
+    for (const int x : {200, 400, 150}) {
+        game.point(x, row);
+        EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, x)) << "the paddle follows to " << x;
+    }
+    game.key("r");  // and the keys come
+    EXPECT_TRUE(field::wallIs(
+        game.waitForScreen([](const QImage& i) { return field::wallIs(i, field::red); }),
+        field::red));
+    // A right-button drag: the button's press is Qt's again, with its moves.
+    game.sweep(row, 150, 250, 3, 3, field::paddleRow2);
+    const auto speed = game.ballSpeed(330, 440);
+    ASSERT_TRUE(speed.has_value());
+    EXPECT_LT(*speed, 140) << "Interval 16: every other quantum";
+    EXPECT_TRUE(game.process().running());
+}
+
+}  // namespace
