@@ -26,6 +26,8 @@ struct Expected {
     std::optional<double> paddle = std::nullopt;  // the paddle's centre
     std::optional<QPoint> ballCorner =
         std::nullopt;  // where the ball was placed (paused there by P)
+    // Where the ball stands, placed and then paused in the same reading: no tick between.
+    std::optional<QPoint> ballStandsAt = std::nullopt;
     std::optional<double> speedAbove = std::nullopt,
                           speedBelow = std::nullopt;  // px/s: 213 at Interval 1 to 15, 107 to 31
 };
@@ -132,6 +134,15 @@ const Sequence sequences[] = {
          shiftUp(g);
      },
      {.paddle = 350, .ballCorner = QPoint(350, row)}},
+    // The ticks that fell due while stopped come after all the input that waited.
+    {"ShiftPlacesThenPauses",
+     shiftDown,
+     [](Game& g) {
+         move(g, 300);
+         shiftUp(g);
+         tap(g, "p");
+     },
+     {.paddle = 300, .ballStandsAt = QPoint(300, row)}},
     // Interval 21 (four moves with the right button, each seen), then 21 -> 16 -> 11 with the
     // left: 11 ticks every quantum again.
     {"LeftDragAcrossAKey",
@@ -197,6 +208,14 @@ TEST_P(StoppedWhileInputCame, TheGameTakesItInTheOrderItWasMade) {
         const QPoint gone = *ball - placed;
         EXPECT_TRUE(std::abs(std::abs(gone.x()) - std::abs(gone.y())) <= 3 &&
                     std::abs(gone.x()) <= 100)
+            << "ball at " << ball->x() << "," << ball->y() << ", placed for " << placed.x() << ","
+            << placed.y();
+    }
+    if (e.ballStandsAt) {
+        const auto ball = game.ball();
+        ASSERT_TRUE(ball.has_value());
+        const QPoint placed = field::ballCentreFor(e.ballStandsAt->x(), e.ballStandsAt->y());
+        EXPECT_LE((*ball - placed).manhattanLength(), 2)  // a tick would add 3.3 px each way
             << "ball at " << ball->x() << "," << ball->y() << ", placed for " << placed.x() << ","
             << placed.y();
     }
