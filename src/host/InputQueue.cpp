@@ -1,7 +1,5 @@
 #include "InputQueue.h"
 
-#include <algorithm>
-
 #include "toolkit/Form.h"
 
 namespace host {
@@ -25,10 +23,6 @@ std::optional<InputEvent> InputQueue::pop() {
     // A flood leaves no big block behind once it is through.
     if (events_.empty()) std::deque<InputEvent>().swap(events_);
     return e;
-}
-
-void InputQueue::forget(const tk::Form& form) {
-    std::erase_if(events_, [&](const InputEvent& e) { return e.form == &form; });
 }
 
 void deliver(const InputEvent& e) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <deque>
 #include <optional>
 
@@ -31,10 +30,6 @@ public:
     void push(const InputEvent& e);
     std::optional<InputEvent> pop();
     bool empty() const { return events_.empty(); }
-    std::size_t size() const { return events_.size(); }
-    // Drops what waits for `form` (its window is going).
-    void forget(const tk::Form& form);
-    void clear() { events_.clear(); }
 
 private:
     std::deque<InputEvent> events_;

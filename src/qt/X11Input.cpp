@@ -163,10 +163,6 @@ void X11Input::watch(FormWindow& window) {
         watched_.push_back(w);
 }
 
-void X11Input::forget(const FormWindow& window) {
-    std::erase_if(watched_, [&](const Watched& w) { return w.window == &window; });
-}
-
 // Asked after the selection, or on the window's mapping: a crossing since then comes as an event,
 // read after this. A window not yet mapped where it will show counts as under the pointer.
 bool X11Input::pointerInside(const FormWindow& window, std::uint32_t id) {

@@ -40,7 +40,6 @@ public:
     // Takes `window`'s input from Qt from now on: once its native window exists, and again if Qt
     // made it anew.
     void watch(FormWindow& window);
-    void forget(const FormWindow& window);
 
     // Hands everything that has come to its window (FormWindow::takeInput), in order. Calls
     // nothing of the toolkit's: whoever reads delivers afterwards.
