@@ -184,6 +184,7 @@ TEST_P(StoppedWhileInputCame, TheGameTakesItInTheOrderItWasMade) {
     ASSERT_TRUE(game.waitForPaddle(field::paddleRow2, 60)) << "the game takes moves";
     if (s.before) s.before(game);
     game.focus();
+    std::this_thread::sleep_for(100ms);  // what came before is taken before the stop
 
     game.process().signal(SIGSTOP);
     std::this_thread::sleep_for(50ms);
