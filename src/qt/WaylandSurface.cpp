@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include <QBackingStore>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
@@ -101,6 +102,7 @@ WaylandSurface::WaylandSurface(QWidget& widget, wl_display* display)
     // Everything of ours on a queue of our own, dispatched when we paint: Qt's threads read what
     // comes for it (the surface's enter, the buffer's release), and none of it calls into Qt.
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
+    widget.windowHandle()->installEventFilter(this);
     registry_ = wl_display_get_registry(wrapper_);
     static const wl_registry_listener listener{global, [](void*, wl_registry*, std::uint32_t) {}};
     wl_registry_add_listener(registry_, &listener, this);
@@ -155,6 +157,15 @@ void WaylandSurface::release() {
         QMetaObject::invokeMethod(
             this, [this] { showWhole(); }, Qt::QueuedConnection);
     }
+}
+
+// Hidden, Qt destroys its surface, and a new one may come back at the same address: ours goes
+// with it.
+bool WaylandSurface::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Hide ||
+        (e->type() == QEvent::Expose && !widget_.windowHandle()->isExposed()))
+        dropSurface();
+    return false;
 }
 
 void WaylandSurface::showWhole() {

@@ -53,6 +53,9 @@ public:
     // Qt's picture whole, once Qt has painted it.
     void release();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     struct Buffer;
     WaylandSurface(QWidget& widget, wl_display* display);
