@@ -16,7 +16,7 @@
 #include "Painter.h"
 #include "Twips.h"
 #include "WindowClass.h"
-#include "X11Surface.h"
+#include "WindowSurface.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -116,7 +116,7 @@ void FormWindow::paintChanges() {
     }
     if (!triedSurface_) {
         triedSurface_ = true;
-        surface_ = X11Surface::open(*this);
+        surface_ = WindowSurface::open(*this);
     }
     QPaintDevice* device = store->paintDevice();
     if (surface_ && device && device->devType() == QInternal::Image) {

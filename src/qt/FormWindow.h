@@ -10,7 +10,7 @@
 #include "Painter.h"
 #include "SizeRequests.h"
 #include "WindowPlace.h"
-#include "X11Surface.h"
+#include "WindowSurface.h"
 #include "host/InputQueue.h"
 #include "toolkit/Form.h"
 
@@ -76,7 +76,7 @@ private:
     QTimer sizeRetry_;
     ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
-    std::unique_ptr<X11Surface> surface_;  // on X11, where the backing store's pixels fit
+    std::unique_ptr<WindowSurface> surface_;  // X11's or Wayland's, where one serves
     bool triedSurface_ = false;
 };
 
