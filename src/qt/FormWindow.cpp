@@ -17,6 +17,7 @@
 #include "PointerMoves.h"
 #include "Twips.h"
 #include "WindowClass.h"
+#include "X11Frame.h"
 #include "X11Surface.h"
 #include "toolkit/Keys.h"
 
@@ -77,6 +78,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     resize(clientPixels(form));
     if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
     setWindowClass(*this, QGuiApplication::desktopFileName());
+    X11TrueConfigure::install();
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds early, while the window manager's answer still
@@ -84,6 +86,8 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     // again, and a dragged frame would keep the dragged size.
     sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
+    truthCheck_.setSingleShot(true);
+    connect(&truthCheck_, &QTimer::timeout, this, [this] { x11AskTrueGeometry(*this); });
 }
 
 void FormWindow::sync() {
@@ -159,9 +163,10 @@ void FormWindow::applySize() {
         return;
     }
     const SizeRequests::Decision d = sizes_.decide(wanted, size(), sinceCreated_.elapsed());
-    if (d.ask)
+    if (d.ask) {
         resize(wanted);
-    else if (d.retryAt)
+        truthCheck_.start(truthCheckMs);
+    } else if (d.retryAt)
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
 }
 
@@ -260,7 +265,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     endTickPainter();
-    sizes_.resized(e->size());
+    sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
     reportFrame();
 }
 
