@@ -87,7 +87,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
     truthCheck_.setSingleShot(true);
-    connect(&truthCheck_, &QTimer::timeout, this, [this] { x11AskTrueGeometry(*this); });
+    connect(&truthCheck_, &QTimer::timeout, this, [this] { checkTrueSize(); });
 }
 
 void FormWindow::sync() {
@@ -156,7 +156,11 @@ void FormWindow::firstShow() {
 void FormWindow::applySize() {
     const QSize wanted = clientPixels(form_);
     if (place_.holding(wanted)) return;
-    if (holdsItsSize(form_.frame()) && (minimumSize() != wanted || maximumSize() != wanted))
+    // A size the window manager insists on is the window's, until it changes: Qt would
+    // otherwise hold the window to its fixed size and ask for it at every word from the server.
+    const bool given = sizes_.given() == size();
+    if (holdsItsSize(form_.frame()) && !given &&
+        (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);
     if (!isVisible()) {
         resize(wanted);  // nobody to ask yet
@@ -168,6 +172,18 @@ void FormWindow::applySize() {
         truthCheck_.start(truthCheckMs);
     } else if (d.retryAt)
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
+}
+
+// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// painted only that corner of the window. Taken as the server has it when nobody drags.
+void FormWindow::checkTrueSize() {
+    const std::optional<QSize> real = x11WindowSize(*this);
+    if (!real || *real == size()) return;
+    sizes_.resized(*real, sinceCreated_.elapsed(), pointerButtonHeld());
+    if (sizes_.given() != *real) return;  // a drag: the retry asks again
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(*real);
 }
 
 void FormWindow::invalidate(const tk::RectF& box) {

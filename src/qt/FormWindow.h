@@ -58,6 +58,7 @@ private:
     void keyPress(const QKeyEvent& e);
     void reportFrame();
     void applySize();
+    void checkTrueSize();
     void firstShow();
     void setPressed(const tk::CommandButton* button);
     void paintChanges();

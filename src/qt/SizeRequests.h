@@ -34,6 +34,9 @@ public:
     // (a window manager's drag of the frame holds one).
     void resized(QSize size, std::int64_t nowMs, bool buttonHeld);
 
+    // The size the window manager insists on, if it does.
+    std::optional<QSize> given() const { return given_; }
+
 private:
     std::optional<QSize> asked_;
     std::int64_t askedAt_ = 0;

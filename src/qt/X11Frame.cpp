@@ -88,16 +88,17 @@ bool pointerButtonHeld() {
     return held;
 }
 
-void x11AskTrueGeometry(const QWidget& widget) {
+std::optional<QSize> x11WindowSize(const QWidget& widget) {
     xcb_connection_t* c = connection();
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return;
-    xcb_configure_notify_event_t e{};
-    e.response_type = XCB_CONFIGURE_NOTIFY;
-    e.event = e.window = xcb_window_t(window->winId());
-    xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    if (!c || !window) return std::nullopt;
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr);
+    if (!g) return std::nullopt;
+    const qreal k = window->devicePixelRatio();
+    const QSize size(int(std::lround(g->width / k)), int(std::lround(g->height / k)));
+    std::free(g);
+    return size;
 }
 
 void X11TrueConfigure::install() {

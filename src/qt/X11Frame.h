@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QSize>
 #include <optional>
 
 class QWidget;
@@ -25,10 +26,9 @@ bool x11WholeScreen(const QWidget& widget);
 // (a window manager dragging a frame does): the server's word on X11, else Qt's.
 bool pointerButtonHeld();
 
-// Has the server tell Qt the window's real geometry (a ConfigureNotify of our own, which the
-// filter below fills in): a window manager that refuses a size may say nothing, and Qt keeps the
-// size it asked for as if it had it. Nothing off X11.
-void x11AskTrueGeometry(const QWidget& widget);
+// The window's size as the server has it, in its logical pixels; nothing off X11. A window
+// manager that refuses a size may say nothing, and Qt keeps the size it asked for as if it had it.
+std::optional<QSize> x11WindowSize(const QWidget& widget);
 
 // Rewrites every ConfigureNotify that a client sent (send_event set) with the window's real
 // geometry, asked of the server, before Qt reads it. Window managers send such events to tell a

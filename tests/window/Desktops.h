@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "Process.h"
+#include "Windows.h"
+#include "XSession.h"
+
+namespace xdriver {
+
+// The window managers beyond openbox and i3 that players bring, started on a bare session
+// (XSession with WindowManager::Bare) with a configuration of the test's own in its temporary
+// directory. How each behaves with a window that keeps its size:
+//   Awesome       floats it; maximises in name only (the size hints hold), at its top-left.
+//   Bspwm         tiles every window (`state=tiled`), whatever its size hints: a 1276x1020 tile.
+//   Herbstluftwm  tiles every window (`floating off`) in its one frame.
+//   Xfwm4         with its compositor on or off (it needs a session bus: it gets its own).
+//   KwinX11       Breeze's frame, set late; moves a window for fullscreen before it says so.
+//   MutterX11     GNOME's, on X11 (`--x11`).
+enum class Desktop { Awesome, Bspwm, Herbstluftwm, Xfwm4, Xfwm4Composited, KwinX11, MutterX11 };
+std::ostream& operator<<(std::ostream& out, Desktop d);
+
+// Whether the desktop tiles every window (the window plays at the size it is given).
+bool tiles(Desktop d);
+
+// The desktop's window manager running on `session`, ended with the object; nothing if its
+// program is not installed (the test then skips). Ready once it owns the screen.
+class DesktopSession {
+public:
+    DesktopSession(XSession& session, Desktop desktop);
+    bool installed() const { return installed_; }
+    const Process& windowManager() const { return *manager_; }
+
+private:
+    bool installed_ = false;
+    std::optional<Process> manager_;
+};
+
+// Counts the ConfigureNotify events of a window from now on, real and sent: how often its size
+// or place was changed or told.
+class ConfigureCounter {
+public:
+    ConfigureCounter(_XDisplay* display, WindowId id);
+    ~ConfigureCounter();
+    int count();  // since the start, reading what has come
+
+private:
+    _XDisplay* display_;
+    WindowId id_;
+    int count_ = 0;
+};
+
+// A ConfigureNotify of another client's making (send_event set) that tells the window it is at
+// `area`, on the root: what Qt took for the window's size.
+void forgeConfigureNotify(_XDisplay* display, WindowId id, QRect area);
+
+}  // namespace xdriver
