@@ -200,6 +200,7 @@ void WindowPlace::putBack() {
     if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && x11WholeScreen(window_)) {
         remapped_ = true;
         window_.hide();
+        x11ForgetWholeScreen(window_);  // Qt keeps what it finds on a withdrawn window
         window_.show();
         return;
     }

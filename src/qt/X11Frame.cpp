@@ -88,6 +88,15 @@ bool pointerButtonHeld() {
     return held;
 }
 
+void x11ForgetWholeScreen(const QWidget& widget) {
+    xcb_connection_t* c = connection();
+    const QWindow* window = widget.windowHandle();
+    if (!c || !window) return;
+    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    xcb_delete_property(c, xcb_window_t(window->winId()), state);
+    xcb_flush(c);
+}
+
 std::optional<QSize> x11WindowSize(const QWidget& widget) {
     xcb_connection_t* c = connection();
     const QWindow* window = widget.windowHandle();

@@ -26,6 +26,10 @@ bool x11WholeScreen(const QWidget& widget);
 // (a window manager dragging a frame does): the server's word on X11, else Qt's.
 bool pointerButtonHeld();
 
+// Takes the window manager's _NET_WM_STATE off a withdrawn window, so that it is mapped anew in
+// the normal state.
+void x11ForgetWholeScreen(const QWidget& widget);
+
 // The window's size as the server has it, in its logical pixels; nothing off X11. A window
 // manager that refuses a size may say nothing, and Qt keeps the size it asked for as if it had it.
 std::optional<QSize> x11WindowSize(const QWidget& widget);
