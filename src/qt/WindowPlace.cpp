@@ -151,7 +151,10 @@ void WindowPlace::stateChanged() {
     // Put back at once by a window system that insists: played at the size given, held (nothing
     // asked of its size) while it lasts.
     const bool insists = sinceRefusal_.isValid() && sinceRefusal_.elapsed() < insistMs;
-    if (insists) return;
+    if (insists) {
+        QTimer::singleShot(0, this, [this] { fill(); });
+        return;
+    }
     remapped_ = false;
     // Turned back after the window system has had its say, not inside its own event.
     QTimer::singleShot(0, this, [this] { refuse(); });
@@ -191,6 +194,18 @@ void WindowPlace::refuse() {
     holdEnd_.start(holdMs);
     placeBackTicks_ = 0;
     placeBack_.start(placeBackMs);
+}
+
+// A Wayland compositor's size for the state comes with the state, while the window still holds to
+// its own size, and Qt clamps it: taken now, as the compositor gave it (the screen, less Qt's
+// own title bar). An X11 window manager sets the size itself.
+void WindowPlace::fill() {
+    const QScreen* s = window_.screen();
+    if (!s || QGuiApplication::platformName().startsWith(QLatin1String("xcb"))) return;
+    const Qt::WindowStates state = window_.windowState();
+    if (!(state & wholeScreen)) return;
+    const QRect area = (state & Qt::WindowFullScreen) ? s->geometry() : s->availableGeometry();
+    window_.resize(area.size().shrunkBy(window_.windowHandle()->frameMargins()));
 }
 
 void WindowPlace::putBack() {

@@ -49,6 +49,7 @@ private:
     void hold();
     void refuse();
     void putBack();
+    void fill();
 
     void watchScreen(QScreen* screen);
 
