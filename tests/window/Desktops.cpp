@@ -54,10 +54,6 @@ std::ostream& operator<<(std::ostream& out, Desktop d) {
     return out;
 }
 
-bool tiles(Desktop d) {
-    return d == Desktop::Bspwm || d == Desktop::Herbstluftwm;
-}
-
 DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
     const auto dir = session.tempDir();
     // Their own files in the temporary directory: no user's settings read, no home written.

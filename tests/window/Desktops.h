@@ -22,9 +22,6 @@ namespace xdriver {
 enum class Desktop { Awesome, Bspwm, Herbstluftwm, Xfwm4, Xfwm4Composited, KwinX11, MutterX11 };
 std::ostream& operator<<(std::ostream& out, Desktop d);
 
-// Whether the desktop tiles every window (the window plays at the size it is given).
-bool tiles(Desktop d);
-
 // The desktop's window manager running on `session`, ended with the object; nothing if its
 // program is not installed (the test then skips). Ready once it owns the screen.
 class DesktopSession {

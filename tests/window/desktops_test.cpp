@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "Desktops.h"
@@ -43,8 +44,10 @@ protected:
     std::optional<Game> game;
 };
 
-TEST_P(OnADesktop, OpensAtItsSizeWithTheFrameCentredAndTheFieldPainted) {
-    if (tiles(GetParam())) GTEST_SKIP() << "tiled: the tile is its size and place";
+using Framed = OnADesktop;
+using Tiled = OnADesktop;
+
+TEST_P(Framed, OpensAtItsSizeWithTheFrameCentredAndTheFieldPainted) {
     // The frame's extents may come late (kwin sets them after mapping): centred once known.
     waitUntil([&] {
         const QPoint o = offCentre(framed(game->client()));
@@ -64,8 +67,7 @@ TEST_P(OnADesktop, OpensAtItsSizeWithTheFrameCentredAndTheFieldPainted) {
 
 // A maximise or a fullscreen, asked as a pager asks, and under awesome with its own key: the
 // window is back at its size and its place, and not marked maximised.
-TEST_P(OnADesktop, AMaximiseOrAFullscreenLeavesItAtItsSizeAndPlace) {
-    if (tiles(GetParam())) GTEST_SKIP() << "tiled: no floating place to keep";
+TEST_P(Framed, AMaximiseOrAFullscreenLeavesItAtItsSizeAndPlace) {
     waitUntil([&] {
         const QPoint o = offCentre(framed(game->client()));
         return o.x() <= 2 && o.y() <= 2;
@@ -113,8 +115,7 @@ TEST_P(OnADesktop, AMaximiseOrAFullscreenLeavesItAtItsSizeAndPlace) {
 
 // The tile is the window's size: painted whole as the form's background, asked nothing more, and
 // the pointer over it moves the paddle there, as over the field.
-TEST_P(OnADesktop, ATilePlaysAtItsSizePaintedWholeAndAskedNothingMore) {
-    if (!tiles(GetParam())) GTEST_SKIP() << "floating: it keeps its own size";
+TEST_P(Tiled, PlaysAtTheTilesSizePaintedWholeAndAskedNothingMore) {
     const QRect tile = still();
     ASSERT_GT(tile.width(), 659);
     ASSERT_GT(tile.height(), 548);
@@ -141,18 +142,22 @@ TEST_P(OnADesktop, ClosedDuringPlayEndsWithExitCodeZero) {
     EXPECT_EQ(game->waitExit(20s), 0) << game->process().output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
-                         ::testing::Values(Desktop::Awesome, Desktop::Bspwm, Desktop::Herbstluftwm,
-                                           Desktop::Xfwm4, Desktop::Xfwm4Composited,
-                                           Desktop::KwinX11, Desktop::MutterX11),
-                         [](const auto& info) {
-                             std::ostringstream name;
-                             name << info.param;
-                             std::string s = name.str();
-                             for (char& c : s)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return s;
-                         });
+std::string nameOf(const ::testing::TestParamInfo<Desktop>& info) {
+    std::ostringstream name;
+    name << info.param;
+    std::string s = name.str();
+    for (char& c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return s;
+}
+
+constexpr Desktop framing[] = {Desktop::Awesome, Desktop::Xfwm4, Desktop::Xfwm4Composited,
+                               Desktop::KwinX11, Desktop::MutterX11};
+constexpr Desktop tiling[] = {Desktop::Bspwm, Desktop::Herbstluftwm};
+INSTANTIATE_TEST_SUITE_P(Desktops, Framed, ::testing::ValuesIn(framing), nameOf);
+INSTANTIATE_TEST_SUITE_P(Desktops, Tiled, ::testing::ValuesIn(tiling), nameOf);
+INSTANTIATE_TEST_SUITE_P(Framing, OnADesktop, ::testing::ValuesIn(framing), nameOf);
+INSTANTIATE_TEST_SUITE_P(Tiling, OnADesktop, ::testing::ValuesIn(tiling), nameOf);
 
 // Another client tells the window, in a ConfigureNotify of its own making, that it is 159 x 90:
 // nothing changes. The window keeps its size, the field is painted whole and the paddle follows
