@@ -1,6 +1,8 @@
 #include "Desktops.h"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +26,18 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+// Owned by a window manager once its supporting-check window names itself.
+bool managed(_XDisplay* display) {
+    XProperties props(display);
+    const unsigned long root = DefaultRootWindow(display);
+    return waitUntil(
+        [&] {
+            const auto check = props.window(root, "_NET_SUPPORTING_WM_CHECK");
+            return check && props.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
+        },
+        30s);
 }
 
 void writeScript(const std::filesystem::path& file, const std::string& text) {
@@ -101,17 +115,56 @@ DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
     if (!onPath(program)) return;
     installed_ = true;
     manager_.emplace(session.start(argv, home, program));
-    XProperties props(session.display());
-    const unsigned long root = DefaultRootWindow(session.display());
-    // A window manager owns the screen once its supporting-check window names itself.
-    const bool owned = waitUntil(
-        [&] {
-            const auto check = props.window(root, "_NET_SUPPORTING_WM_CHECK");
-            return check && props.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
-        },
-        30s);
-    if (!owned || !manager_->running())
+    if (!managed(session.display()) || !manager_->running())
         throw std::runtime_error(program + " did not start: " + manager_->output());
+}
+
+NestedScreen::NestedScreen(XSession& session, WindowManager manager) : session_(session) {
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for Xephyr");
+    server_.emplace(ProcessOptions{{"Xephyr", "-displayfd", "3", "-screen", "1280x1024",
+                                    "-resizeable", "-nolisten", "tcp", "-noreset"},
+                                   session.environment(),
+                                   session.tempDir() / "Xephyr.log",
+                                   {{pipe[1], 3}}});
+    close(pipe[1]);
+    std::string number;
+    bool ended = false;
+    waitUntil(
+        [&] {
+            pollfd p{pipe[0], POLLIN, 0};
+            char c;
+            while (!ended && poll(&p, 1, 0) > 0) {
+                if (read(pipe[0], &c, 1) != 1 || c == '\n')
+                    ended = true;
+                else
+                    number += c;
+            }
+            return ended || !server_->running();
+        },
+        20s, 10ms);
+    close(pipe[0]);
+    if (number.empty()) throw std::runtime_error("Xephyr did not start: " + server_->output());
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) throw std::runtime_error("cannot open the nested display " + name_);
+    if (manager == WindowManager::Bare) return;
+    if (manager != WindowManager::Openbox) throw std::logic_error("nested: openbox or none");
+    openbox_.emplace(session.start({"openbox"}, environment(), "openbox-nested"));
+    if (!managed(display_)) throw std::runtime_error("openbox did not start on " + name_);
+}
+
+NestedScreen::~NestedScreen() {
+    openbox_.reset();
+    if (display_) XCloseDisplay(display_);
+    server_.reset();
+}
+
+Environment NestedScreen::environment() const {
+    const auto dir = session_.tempDir();
+    return {{"DISPLAY", name_},
+            {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"XDG_CACHE_HOME", (dir / "cache").string()}};
 }
 
 ConfigureCounter::ConfigureCounter(_XDisplay* display, WindowId id) : display_(display), id_(id) {

@@ -35,6 +35,27 @@ private:
     std::optional<Process> manager_;
 };
 
+// A nested X server on the session (Xephyr, 1280x1024) whose screen RandR can resize, as Xvfb's
+// cannot, with openbox on it or no window manager; its own connection for the test.
+class NestedScreen {
+public:
+    NestedScreen(XSession& session, WindowManager manager);
+    ~NestedScreen();
+    NestedScreen(const NestedScreen&) = delete;
+    NestedScreen& operator=(const NestedScreen&) = delete;
+
+    const std::string& displayName() const { return name_; }
+    _XDisplay* display() const { return display_; }
+    // What a program needs to open its windows on the nested screen.
+    Environment environment() const;
+
+private:
+    XSession& session_;
+    std::optional<Process> server_, openbox_;
+    std::string name_;
+    _XDisplay* display_ = nullptr;
+};
+
 // Counts the ConfigureNotify events of a window from now on, real and sent: how often its size
 // or place was changed or told.
 class ConfigureCounter {
