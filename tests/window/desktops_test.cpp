@@ -159,6 +159,28 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Tiled, ::testing::ValuesIn(tiling), nameOf);
 INSTANTIATE_TEST_SUITE_P(Framing, OnADesktop, ::testing::ValuesIn(framing), nameOf);
 INSTANTIATE_TEST_SUITE_P(Tiling, OnADesktop, ::testing::ValuesIn(tiling), nameOf);
 
+// Edition 1, which takes any size, fills the tile with its paddle and labels kept to the tile's
+// bottom edge, and its paddle follows the pointer there.
+struct Edition1Tiled : ::testing::TestWithParam<Desktop> {
+    XSession session{{.width = 1280, .height = 1024, .windowManager = WindowManager::Bare}};
+    DesktopSession desktop{session, GetParam()};
+};
+
+TEST_P(Edition1Tiled, KeepsItsPaddleToTheTilesBottomEdge) {
+    if (!desktop.installed()) GTEST_SKIP() << GetParam() << " is not installed";
+    Game game{session, Edition::One};
+    const QRect tile = game.windows().waitForStillClient(game.window());
+    ASSERT_GT(tile.height(), 900);
+    const int row = field::paddleRow1(tile.height());
+    for (int x : {300, 1000}) {
+        game.point(x, row);
+        EXPECT_TRUE(game.waitForPaddle(row, x, 3)) << "the paddle at the bottom, under x " << x;
+    }
+    game.shot("edition1-tiled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiling, Edition1Tiled, ::testing::ValuesIn(tiling), nameOf);
+
 // Another client tells the window, in a ConfigureNotify of its own making, that it is 159 x 90:
 // nothing changes. The window keeps its size, the field is painted whole and the paddle follows
 // the pointer across it.
