@@ -158,7 +158,7 @@ void FormWindow::applySize() {
     if (place_.holding(wanted)) return;
     // A size the window manager insists on is the window's, until it changes: Qt would
     // otherwise hold the window to its fixed size and ask for it at every word from the server.
-    const bool given = sizes_.given() == size();
+    const bool given = sizes_.given().isValid() && sizes_.given() == size();
     if (holdsItsSize(form_.frame()) && !given &&
         (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);

@@ -34,15 +34,15 @@ public:
     // (a window manager's drag of the frame holds one).
     void resized(QSize size, std::int64_t nowMs, bool buttonHeld);
 
-    // The size the window manager insists on, if it does.
-    std::optional<QSize> given() const { return given_; }
+    // The size the window manager insists on; an invalid size when it does not.
+    QSize given() const { return given_; }
 
 private:
     std::optional<QSize> asked_;
     std::int64_t askedAt_ = 0;
     std::optional<QSize> answer_;
     std::optional<std::int64_t> retryAt_;
-    std::optional<QSize> given_;  // what the window manager insists on
+    QSize given_;  // what the window manager insists on (invalid: nothing)
 };
 
 }  // namespace qt

@@ -90,6 +90,7 @@ std::optional<QPoint> WindowPlace::centredCorner() const {
 void WindowPlace::centreFrame() {
     const std::optional<QPoint> corner = centredCorner();
     if (!corner) return;
+    window_.winId();  // the native window, to be placed before it is first shown
     if (*corner != clientCorner()) window_.windowHandle()->setPosition(*corner);
     place_ = *corner;
 }
