@@ -17,6 +17,7 @@
 #include "Twips.h"
 #include "WindowClass.h"
 #include "WindowSurface.h"
+#include "X11Frame.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -73,6 +74,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
     resize(clientPixels(form));
     if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
     setWindowClass(*this, QGuiApplication::desktopFileName());
+    X11TrueConfigure::install();
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds early, while the window manager's answer still
@@ -80,6 +82,8 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
     // again, and a dragged frame would keep the dragged size.
     sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
+    truthCheck_.setSingleShot(true);
+    connect(&truthCheck_, &QTimer::timeout, this, [this] { checkTrueSize(); });
 }
 
 void FormWindow::sync() {
@@ -148,17 +152,34 @@ void FormWindow::firstShow() {
 void FormWindow::applySize() {
     const QSize wanted = clientPixels(form_);
     if (place_.holding(wanted)) return;
-    if (holdsItsSize(form_.frame()) && (minimumSize() != wanted || maximumSize() != wanted))
+    // A size the window manager insists on is the window's, until it changes: Qt would
+    // otherwise hold the window to its fixed size and ask for it at every word from the server.
+    const bool given = sizes_.given().isValid() && sizes_.given() == size();
+    if (holdsItsSize(form_.frame()) && !given &&
+        (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);
     if (!isVisible()) {
         resize(wanted);  // nobody to ask yet
         return;
     }
     const SizeRequests::Decision d = sizes_.decide(wanted, size(), sinceCreated_.elapsed());
-    if (d.ask)
+    if (d.ask) {
         resize(wanted);
-    else if (d.retryAt)
+        truthCheck_.start(truthCheckMs);
+    } else if (d.retryAt)
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
+}
+
+// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// painted only that corner of the window. Taken as the server has it when nobody drags.
+void FormWindow::checkTrueSize() {
+    const std::optional<QSize> real = x11WindowSize(*this);
+    if (!real || *real == size()) return;
+    sizes_.resized(*real, sinceCreated_.elapsed(), pointerButtonHeld());
+    if (sizes_.given() != *real) return;  // a drag: the retry asks again
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(*real);
 }
 
 void FormWindow::invalidate(const tk::RectF& box) {
@@ -257,7 +278,7 @@ void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons,
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     endTickPainter();
-    sizes_.resized(e->size());
+    sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
     reportFrame();
 }
 

@@ -61,6 +61,7 @@ private:
     void keyPress(const QKeyEvent& e);
     void reportFrame();
     void applySize();
+    void checkTrueSize();
     void firstShow();
     void setPressed(const tk::CommandButton* button);
     void paintChanges();
@@ -74,6 +75,10 @@ private:
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
+    // A while after a size is asked, the server says what size the window has: a refusal may
+    // come with no word at all (bspwm's tiles), and Qt would paint only the size it asked for.
+    QTimer truthCheck_;
+    static constexpr int truthCheckMs = 100;
     ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
     std::unique_ptr<WindowSurface> surface_;  // X11's or Wayland's, where one serves

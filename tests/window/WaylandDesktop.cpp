@@ -181,8 +181,7 @@ Environment WaylandDesktop::clientEnvironment() const {
 bool WaylandDesktop::startCompositor() {
     const auto program = onPath(nameOf(compositor_));
     if (!program) {
-        missing_ = nameOf(compositor_) + " is not installed (tools/setup" +
-                   (compositor_ == Compositor::Sway ? ")" : " --desktops)");
+        missing_ = nameOf(compositor_) + " is not installed (tools/setup test)";
         return false;
     }
     if (asNobody_) {
