@@ -1,6 +1,8 @@
 #include "DisplayCheck.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QBackingStore>
 #include <QByteArray>
@@ -10,8 +12,10 @@
 #include <QScreen>
 #include <QString>
 #include <QWindow>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +98,12 @@ void hold(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
         qt_message_output(type, ctx, text);
         return;
     }
+    // Qt goes on without its display reader thread, and its window stays black.
+    static const QString noThread = QStringLiteral("QThread::start: Thread creation error");
+    if (text.startsWith(noThread))
+        quit(w.program,
+             "cannot start a thread" + text.mid(noThread.size()).toStdString() +
+                 ": too little memory, or too many processes (ulimit -v, ulimit -s, ulimit -u)");
     if (type != QtFatalMsg) {
         noteUnreachable(w, ctx, text);
         w.held.push_back({type, QByteArray(ctx.file), QByteArray(ctx.function),
@@ -132,9 +142,54 @@ bool canPaint() {
     return ok;
 }
 
+// Whether Qt will try the X display first: the platform list as main left it.
+bool xcbFirst() {
+    const std::string platform = env("QT_QPA_PLATFORM");
+    return platform.empty() ? !env("DISPLAY").empty() : platform.rfind("xcb", 0) == 0;
+}
+
+// An X server that answers and refuses (all its connections taken, an authorisation it does not
+// accept) gives its reason to libxcb, which writes it to stderr with no line of its own, and Qt
+// then says only that it could not connect. A connection of the check's own, made first, hears
+// the reason.
+std::optional<std::string> refusedBy(const std::string& display) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    const int stderrCopy = dup(STDERR_FILENO);
+    if (stderrCopy < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    std::fflush(stderr);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const int error = xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    dup2(stderrCopy, STDERR_FILENO);
+    close(stderrCopy);
+    std::string reason;
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
+    close(pipeEnds[0]);
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    // Without a reason the server was not there to give one: Qt's path says so.
+    if (error == 0 || reason.empty()) return std::nullopt;
+    return reason;
+}
+
 }  // namespace
 
 DisplayCheck::DisplayCheck(const char* program) {
+    if (xcbFirst())
+        if (const auto reason = refusedBy(env("DISPLAY"))) {
+            runtimeDir_.end();
+            quit(program,
+                 "the X display '" + env("DISPLAY") + "' refused the connection: " + *reason);
+        }
     Watch& w = watch();
     QMutexLocker lock(&w.mutex);
     w.program = program;
