@@ -58,13 +58,15 @@ class PageTest(unittest.TestCase):
     """One browser for the class; each test opens the page afresh."""
 
     scale = 1
+    width, height = 1000, 720  # the page's
     query = ""
     before = None  # a script run before the page's own
 
     @classmethod
     def setUpClass(cls):
         cls.site = browser.Site(site_folder())
-        cls.browser = browser.Browser(browser.find_browser(), scale=cls.scale)
+        cls.browser = browser.Browser(browser.find_browser(), width=cls.width, height=cls.height,
+                                      scale=cls.scale)
 
     @classmethod
     def tearDownClass(cls):

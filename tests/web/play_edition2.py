@@ -243,5 +243,27 @@ class Edition2AtTwiceTheScale(play.PageTest):
         self.screenshot("edition2-start@2x.png")
 
 
+class Edition2OnAPhone(play.PageTest):
+    """A page narrower than the window: it is shown whole, smaller, and a finger still steers."""
+    width, height = 390, 700
+
+    def test_the_window_is_shown_whole_and_a_finger_steers_the_paddle(self):
+        [w] = self.windows()
+        self.assertLessEqual(w["left"] + w["width"], 390)
+        self.assertAlmostEqual(w["width"] / 667, 390 / 667, delta=0.01)
+        # The program's own size, and a device pixel for every canvas pixel.
+        self.assertEqual(self.b.evaluate("parseFloat(__probe.canvas(0).style.width)"), 659)
+        self.assertEqual(self.b.evaluate("__probe.canvas(0).width"), round(659 * 390 / 667))
+        self.assertGreater(self.find(play.YELLOW)["count"], 100000)
+        scale = w["width"] / 667
+        ox, oy = self.origin()
+        self.b.touch("touchStart", ox + 100 * scale, oy + 450 * scale)
+        self.b.touch("touchMove", ox + 500 * scale, oy + 450 * scale)
+        self.b.touch("touchEnd", 0, 0)
+        self.flush()
+        self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 500, delta=3)
+        self.screenshot("edition2-phone.png")
+
+
 if __name__ == "__main__":
     play.main()

@@ -76,12 +76,23 @@ const tegulonPage = (() => {
     return w;
   }
 
+  // A window larger than the page (a phone's) is shown smaller, whole: the program still sees its
+  // own size, and the canvas keeps a pixel for every device pixel.
+  function fit(w) {
+    const d = desk();
+    const outerWidth = w.width + 2 * frameWidth, outerHeight = w.height + captionHeight + 2 * frameWidth;
+    const k = w.state === 2 ? 1 : Math.min(1, d.clientWidth / outerWidth, d.clientHeight / outerHeight);
+    w.scale = k > 0 ? k : 1;
+    w.el.style.transform = w.scale < 1 ? `scale(${w.scale})` : '';
+    return [outerWidth * w.scale, outerHeight * w.scale];
+  }
+
   function place(w) {
     if (w.placed) return;
     w.placed = true;
-    const outerWidth = w.width + 2 * frameWidth, outerHeight = w.height + captionHeight + 2 * frameWidth;
+    const [outerWidth, outerHeight] = fit(w);
     const d = desk();
-    if (w.centred) {
+    if (w.centred || w.scale < 1) {
       w.left = Math.max(0, Math.round((d.clientWidth - outerWidth) / 2));
       w.top = Math.max(0, Math.round((d.clientHeight - outerHeight) / 2));
     } else {
@@ -98,7 +109,8 @@ const tegulonPage = (() => {
   function setClient(w, width, height) {
     w.width = width;
     w.height = height;
-    const r = ratio();
+    if (w.placed) fit(w);
+    const r = ratio() * (w.scale || 1);
     w.ratio = r;
     w.canvas.style.width = width + 'px';
     w.canvas.style.height = height + 'px';
@@ -153,8 +165,8 @@ const tegulonPage = (() => {
       } else if (!pending) {
         pending = requestAnimationFrame(() => {
           pending = null;
-          api.frame(w.id, 0, Math.max(1, right ? start.width + dx : w.width),
-                    Math.max(1, bottom ? start.height + dy : w.height));
+          api.frame(w.id, 0, Math.max(1, right ? Math.round(start.width + dx / w.scale) : w.width),
+                    Math.max(1, bottom ? Math.round(start.height + dy / w.scale) : w.height));
         });
       }
     };
@@ -339,9 +351,11 @@ const tegulonPage = (() => {
 
   function showWindow(id, caption, width, height, resizable, centred) {
     const w = windows.get(id) || makeWindow(id, caption, resizable, centred);
-    setClient(w, width, height);
     w.el.hidden = false;
+    w.width = width;
+    w.height = height;
     place(w);
+    setClient(w, width, height);
     activate(w);
   }
 
@@ -403,11 +417,24 @@ const tegulonPage = (() => {
     };
     document.addEventListener('keydown', keyDown);
     // A maximised window follows the page's size, as one follows the screen's.
+    // A window shown smaller is fitted again.
     window.addEventListener('resize', () => {
-      for (const w of windows.values())
-        if (w.state === 2 && !w.el.hidden)
+      let refitted = false;
+      for (const w of windows.values()) {
+        if (w.el.hidden) continue;
+        if (w.state === 2) {
           api.frame(w.id, 2, desk().clientWidth - 2 * frameWidth,
                     desk().clientHeight - captionHeight - 2 * frameWidth);
+        } else {
+          const before = w.scale;
+          fit(w);
+          if (w.scale !== before) {
+            setClient(w, w.width, w.height);
+            refitted = true;
+          }
+        }
+      }
+      if (refitted) api.repaint();
     });
     watchRatio();
     document.title = programs[edition];
