@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 
 // Longer than six quanta of the clock: on the old order, ticks were due before Load had run.
 constexpr auto slowStep = 100ms;
+// The step between the start and the event loop: long enough that a clock begun before Load would
+// have counted it, however late a loaded machine runs the loop's first tick after it.
+constexpr auto slowStart = 1000ms;
 constexpr std::int64_t quantaIn(std::chrono::milliseconds t) {
     return t.count() * tk::TimerService::quantaPerSecond / 1000;
 }
@@ -64,7 +67,7 @@ TEST(StartUp, Edition2LoadsAndShowsBeforeItsFirstTickHoweverSlowTheStart) {
     std::this_thread::sleep_for(slowStep);
 
     host.start(f.form);
-    std::this_thread::sleep_for(slowStep);  // and again on the way to the event loop
+    std::this_thread::sleep_for(slowStart);  // and again on the way to the event loop
     EXPECT_FALSE(first) << "a tick ran before the event loop";
     EXPECT_EQ(f.Speed, 50);
 
@@ -74,7 +77,7 @@ TEST(StartUp, Edition2LoadsAndShowsBeforeItsFirstTickHoweverSlowTheStart) {
     EXPECT_EQ(first->ballLeft, 5400);
     EXPECT_EQ(first->ballTop, 7200);
     // Begun with the loop, not before Load: the slow step after it is no part of the clock's time.
-    EXPECT_LT(first->quantum, quantaIn(slowStep));
+    EXPECT_LT(first->quantum, quantaIn(slowStart));
 }
 
 TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) {
@@ -86,7 +89,7 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
     watchFirstTick(app, f, host, first, nullptr);
 
     host.start(f.form);
-    std::this_thread::sleep_for(slowStep);
+    std::this_thread::sleep_for(slowStart);
     EXPECT_FALSE(first) << "a tick ran before the event loop";
     EXPECT_EQ(f.Ball.left(), 5760);
     EXPECT_EQ(f.Ball.top(), 6000);
@@ -96,7 +99,7 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
     EXPECT_EQ(first->ballLeft, 5760);
     EXPECT_EQ(first->ballTop, 6000);
     EXPECT_EQ(first->padleTop, f.form.height() - 1400) << "Resize anchored the paddle first";
-    EXPECT_LT(first->quantum, quantaIn(slowStep));
+    EXPECT_LT(first->quantum, quantaIn(slowStart));
 }
 
 // Where the display opens, what Qt said on the way is held only until it has: then it is passed
