@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "FormWindow.h"
 #include "X11Layouts.h"
@@ -127,7 +128,10 @@ X11Input::X11Input(xcb_connection_t* qtConnection, xcb_connection_t* own,
       layouts_(std::move(layouts)),
       notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read),
       inputCame_(std::move(inputCame)) {
-    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { inputCame_(); });
+    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] {
+        woken_ = true;
+        inputCame_();
+    });
 }
 
 X11Input::~X11Input() {
@@ -181,6 +185,10 @@ bool X11Input::pointerOverAWindow() const {
 }
 
 void X11Input::read() {
+    // While the socket is watched, what comes wakes the program, and the event loop hands over a
+    // socket's news before a timer's: a tick needs no look of its own (one read a tick less for
+    // a player on the keypad, the pointer elsewhere).
+    if (notifier_.isEnabled() && !std::exchange(woken_, false)) return;
     if (broken_ || reading_) return;
     reading_ = true;
     while (xcb_generic_event_t* e = xcb_poll_for_event(own_)) {

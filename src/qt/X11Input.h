@@ -79,6 +79,7 @@ private:
     std::vector<Watched> watched_;
     std::vector<GivenBack> toGiveBack_;  // windows whose input Qt has yet to take again
     bool reading_ = false;
+    bool woken_ = false;  // the socket's news woke the program
     bool broken_ = false;
 };
 

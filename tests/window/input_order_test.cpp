@@ -274,3 +274,29 @@ TEST(BrokenInputConnection, HandsTheInputBackToQt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flood of colour keys while the program is stopped, all of it in the socket at once: it is
+// taken in one go, in order (the last one's colour shows), and the pointer is followed after it.
+TEST(StoppedWhileAFloodCame, TakesItAllInOrderAndFollowsThePointerAfter) {
+    XSession session{{.windowManager = WindowManager::Openbox}};
+    Game game{session, Edition::Two};
+    game.windows().waitForStillClient(game.window());
+    game.point(100, row);
+    ASSERT_TRUE(game.waitForPaddle(field::paddleRow2, 100));
+    game.focus();
+    std::this_thread::sleep_for(100ms);
+    const unsigned keys[] = {game.input().keycode("o"), game.input().keycode("y"),
+                             game.input().keycode("r")};
+    game.process().signal(SIGSTOP);
+    std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 30000; ++i) game.input().tapKeycode(keys[i % 3]);  // R last
+    game.point(400, row);
+    game.process().signal(SIGCONT);
+    EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, 400, 2, 60s)) << game.process().output();
+    EXPECT_TRUE(field::wallIs(game.grab(), field::red));
+    EXPECT_TRUE(game.process().running());
+}
+
+}  // namespace
