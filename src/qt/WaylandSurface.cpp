@@ -190,12 +190,17 @@ bool WaylandSurface::follow(wl_surface* parent) {
     subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent);
     wl_subsurface_set_desync(subsurface_);
     place();
+    // A new sub-surface takes effect with its parent's next commit, which Qt, with nothing to
+    // paint, may never send. Qt sends its own requests of a paint and their commit together, so
+    // none of them is pending here.
+    wl_surface_commit(parent);
     stale_ = everything();
     return true;
 }
 
 // Inside Qt's title bar, where Qt draws one; its margins change when the window goes full
-// screen.
+// screen. A new place takes effect with Qt's next commit: Qt repaints after every configure, and
+// a commit of ours could come between Qt's ack of a configure and its buffer of the new size.
 void WaylandSurface::place() {
     const QMargins titleBar = widget_.windowHandle()->handle()->frameMargins();
     const QPoint at(titleBar.left(), titleBar.top());
@@ -203,9 +208,6 @@ void WaylandSurface::place() {
     placed_ = true;
     placedAt_ = at;
     wl_subsurface_set_position(subsurface_, at.x(), at.y());
-    // A sub-surface and its place take effect with its parent's next commit. Qt sends its own
-    // requests of a paint and their commit together, so none of them is pending here.
-    wl_surface_commit(parent_);
 }
 
 void WaylandSurface::dropSurface() {

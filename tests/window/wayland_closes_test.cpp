@@ -3,15 +3,18 @@
 // programs at a time. Qt 6.4 could hang as it took its Wayland display down after the close (its
 // event thread left waiting in wl_display_read_events): under sway 7 of 100 did. A close is sent
 // as the window's close button would send it, once the windows are configured, and again until
-// each program's trace shows that it came; then the program must be gone with 0 within 20 s.
+// each program's trace shows that it came; then the program must be gone with 0 within 20 s. In
+// each ten, one is stopped while its close arrives, and let go half a second later.
 //
 // The plain build's programs, as the package has them (fast to start, so the hundred closes take
 // seconds); the sanitizer build's where there is no plain build.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Game.h"
@@ -70,6 +73,14 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
                 return true;
             },
             30s);
+        // One of them stopped for a moment while its close arrives, as a loaded machine may hold
+        // it (not under mutter, whose Alt+F4 goes to whichever window has the keyboard).
+        if (GetParam() != Compositor::Mutter && games[3].running()) {
+            games[3].signal(SIGSTOP);
+            desktop.close(games[3].pid());
+            std::this_thread::sleep_for(500ms);
+            games[3].signal(SIGCONT);
+        }
         // Sway and kwin close the window of a process; mutter's Alt+F4 the one with the
         // keyboard, which goes to another window as each goes.
         waitUntil(
