@@ -4,12 +4,14 @@
 // repaints (edition 1 maximised through Qt's title bar: a new size, a new buffer of Qt's) the
 // field is painted to its new bottom edge and the ball still moves. Weston reads again only what
 // comes with an attach; a sub-surface misplaced by Qt's title bar would put the wall off its place.
+// And edition 2 played to its game-over window ends with 0 through END.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "Driver.h"
 
@@ -38,8 +40,9 @@ protected:
             << weston->output();
     }
 
-    Process start(Edition edition) {
+    Process start(Edition edition, bool trace = false) {
         Environment env{{"WAYLAND_DISPLAY", socket},
+                        {"WAYLAND_DEBUG", trace ? std::optional<std::string>("1") : std::nullopt},
                         {"XDG_SESSION_TYPE", "wayland"},
                         {"DISPLAY", std::nullopt},
                         {"QT_QPA_PLATFORM", std::nullopt}};
@@ -120,6 +123,38 @@ TEST_F(WestonPaint, Edition1RepaintedByQtAtANewSizeGoesOnShowingTheGame) {
     EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen after Qt's repaint";
     EXPECT_TRUE(wallCorner(grabScreen(session.display())).has_value());
     EXPECT_TRUE(game.running()) << game.output();
+}
+
+// The other way out: the game played to its end, Form1 hidden (Qt destroys its surface, and ours
+// over it goes too), Form2 shown on a surface of its own, and END pressed with Return.
+TEST_F(WestonPaint, Edition2EndsWithZeroThroughEnd) {
+    Process game = start(Edition::Two, true);
+    std::optional<QPoint> wall;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (wall = wallCorner(grabScreen(session.display()))).has_value(); }, 20s))
+        << game.output();
+    // Alien(0) at 600, 840 twips, its fill a pixel inside its border.
+    const QPoint client = *wall - QPoint(px(600) + 1, px(840) + 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return game.output().find("wl_keyboard@") != std::string::npos &&
+                   game.output().find(".enter(") != std::string::npos;
+        },
+        10s))
+        << "the window never had the keyboard";
+    // A ball taller than the field misses at every other tick; the game-over check runs on the
+    // pointer's moves over the bare field.
+    for (int i = 0; i < 6; ++i) input.tap("period");
+    bool over = false;
+    for (int i = 0; i < 300 && !over; ++i) {
+        input.moveTo(client + QPoint(i % 2 ? 40 : 610, 455));
+        std::this_thread::sleep_for(100ms);
+        over = game.output().find("set_title(\"Form2\")") != std::string::npos;
+    }
+    ASSERT_TRUE(over) << "no game-over window";
+    std::this_thread::sleep_for(1s);  // Form2 shown and given the keyboard
+    input.tap("Return");
+    EXPECT_EQ(game.waitExit(20s), 0);
 }
 
 }  // namespace
