@@ -31,9 +31,13 @@ if(NOT rc EQUAL 0 OR NOT count EQUAL 1)
 endif()
 message(STATUS "package: ${debs}")
 
-# --fail-on makes lintian's exit code the verdict; its tags are printed either way.
+# --fail-on makes lintian's exit code the verdict; its tags are printed either way. lintian leaves
+# its mldbm-elf-* files behind in TMPDIR: a private one, removed after it.
+set(ENV{TMPDIR} ${OUT}/lintian-tmp)
+file(MAKE_DIRECTORY $ENV{TMPDIR})
 execute_process(COMMAND ${LINTIAN} --fail-on error,warning --info --display-info ${debs}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE $ENV{TMPDIR})
 message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "lintian finds errors or warnings in ${debs} (${rc}):\n${err}")

@@ -58,7 +58,7 @@ int runHere(const std::vector<std::string>& argv, const fs::path& log, std::chro
 
 }  // namespace
 
-FreshRoot::FreshRoot(const fs::path& cache)
+FreshRoot::FreshRoot(const fs::path& cache, XSockets sockets)
     : cache_(fs::absolute(cache)),
       base_(cache_ / "bookworm"),
       run_(cache_ / "run"),
@@ -81,7 +81,10 @@ FreshRoot::FreshRoot(const fs::path& cache)
         mount("proc", root_ / "proc", "proc", 0);
         mount("/dev", root_ / "dev", {}, MS_BIND | MS_REC);
         fs::create_directories(root_ / "tmp/.X11-unix");
-        mount("/tmp/.X11-unix", root_ / "tmp/.X11-unix", {}, MS_BIND);
+        if (sockets == XSockets::Outside)
+            mount("/tmp/.X11-unix", root_ / "tmp/.X11-unix", {}, MS_BIND);
+        else
+            mount("tmpfs", root_ / "tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777");
         fs::copy_file("/etc/resolv.conf", root_ / "etc/resolv.conf",
                       fs::copy_options::overwrite_existing);
         // Qt wants a runtime directory only its user may enter.
@@ -154,9 +157,13 @@ std::string FreshRoot::copyIn(const fs::path& file) const {
 }
 
 std::vector<std::string> FreshRoot::inside(const std::vector<std::string>& argv,
-                                           const std::vector<std::string>& environment) const {
-    std::vector<std::string> command{"chroot", root_.string(), "env",         "-i",
-                                     rootPath, "HOME=/root",   "LANG=C.UTF-8"};
+                                           const std::vector<std::string>& environment,
+                                           const std::string& user) const {
+    std::vector<std::string> command{"chroot"};
+    if (!user.empty())
+        command.insert(command.end(), {"--userspec=" + user + ":" + user, "--groups=" + user});
+    command.insert(command.end(),
+                   {root_.string(), "env", "-i", rootPath, "HOME=/root", "LANG=C.UTF-8"});
     // env sets its assignments in order, so a PATH among them replaces root's.
     command.insert(command.end(), environment.begin(), environment.end());
     command.insert(command.end(), argv.begin(), argv.end());
@@ -165,8 +172,8 @@ std::vector<std::string> FreshRoot::inside(const std::vector<std::string>& argv,
 
 xdriver::Process FreshRoot::start(const std::vector<std::string>& argv,
                                   const std::vector<std::string>& environment,
-                                  const std::string& logName) {
-    return xdriver::Process({inside(argv, environment), {}, run_ / (logName + ".log"), {}});
+                                  const std::string& logName, const std::string& user) {
+    return xdriver::Process({inside(argv, environment, user), {}, run_ / (logName + ".log"), {}});
 }
 
 int FreshRoot::run(const std::vector<std::string>& argv,

@@ -63,6 +63,12 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         runtime = dir;
         ASSERT_EQ(chown(dir, nobody->pw_uid, nogroup->gr_gid), 0);
+        // The game runs as nobody too, who may not reach the build tree (a checkout in a private
+        // folder): a copy of the program beside its runtime directory.
+        const fs::path game = runtime / "ZorviksTegulon";
+        fs::copy_file(program(Edition::Two).path, game);
+        fs::permissions(game, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
         const Environment env{{"XDG_RUNTIME_DIR", runtime.string()},
                               {"HOME", runtime.string()},
                               {"WLR_BACKENDS", "headless"},
@@ -76,7 +82,7 @@ protected:
         cage.emplace(session.start(
             {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "cage", "--",
              "env", "QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "WAYLAND_DEBUG=client",
-             "ASAN_OPTIONS=" + asan, program(Edition::Two).path},
+             "ASAN_OPTIONS=" + asan, game.string()},
             env, "cage"));
     }
 
