@@ -153,6 +153,7 @@ void WindowPlace::stateChanged() {
     // asked of its size) while it lasts.
     const bool insists = sinceRefusal_.isValid() && sinceRefusal_.elapsed() < insistMs;
     if (insists) {
+        accepted_ = true;
         QTimer::singleShot(0, this, [this] { fill(); });
         return;
     }
@@ -176,6 +177,12 @@ void WindowPlace::hold() {
 
 bool WindowPlace::holding(QSize wanted) {
     if (!held_) return false;
+    // Taken as the window system insists, until it gives the window its own size back: Qt's own
+    // idea of the state is no guide, as a resize takes a widget out of its maximised state.
+    if (accepted_) {
+        if (window_.size() != wanted) return true;
+        accepted_ = false;
+    }
     const QWindow* w = window_.windowHandle();
     const bool wholeScreenNow = w && (w->windowStates() & wholeScreen);
     if (!wholeScreenNow && (window_.size() == wanted || clock_.elapsed() >= heldUntil_))

@@ -85,6 +85,7 @@ private:
     // size given, or on X11 shown anew once, where the window manager forgets what it did.
     QElapsedTimer sinceRefusal_;
     bool remapped_ = false;
+    bool accepted_ = false;  // the state it insists on is taken
     static constexpr std::int64_t insistMs = 1000;
     std::int64_t heldUntil_ = 0;
     QTimer holdEnd_;
