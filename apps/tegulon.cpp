@@ -5,8 +5,10 @@
 #include "qt/DisplayCheck.h"
 #include "qt/EventLoopSettings.h"
 #include "qt/Host.h"
+#include "qt/ResourceCheck.h"
 
 int main(int argc, char** argv) {
+    qt::checkResources("Tegulon");
     qt::keepToTheDisplay();
     qt::settleEventLoop();
     qt::DisplayCheck display("Tegulon");

@@ -6,10 +6,15 @@
 //   the same with the pointer swept over a label, 125 moves a second (the same sweep for all);
 //   paused (P; Tegulon has no pause key): CPU and wake-ups;
 //   peak RSS (VmHWM) at the end.
+// And natively on Wayland, where weston is installed: a private weston, headless, and both games
+// launched on it too, alternating with their X11 launches in the same runs: ball in play (CPU,
+// weston's CPU, wake-ups) and peak RSS, next to the same game's X11 figures. Headless weston has
+// no seat, so no sweep and no pause there, and no grab: measuring starts 3 s after the launch.
 // It prints medians [min..max] with the ratios to the floor and the targets. A benchmark, not a
 // test: nothing fails on a figure.
 //
-//   window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds S]
+//   window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds S] [--only LIST]
+//   (LIST of floor, edition2, edition1, wayland2, wayland1)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -67,10 +72,20 @@ void remember(pid_t pid, pid_t instead) {
         }
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1) {
+// Environment changes for a child: a value sets a variable, null unsets it.
+using EnvChanges = std::vector<std::pair<std::string, const char*>>;
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1,
+            const EnvChanges& env = {}) {
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
     if (pid == 0) {
+        for (const auto& [name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
             dup2(out, 1);
@@ -286,7 +301,49 @@ struct Subject {
     std::string name, caption, program;
     bool pauses;
     int sweepLeft, sweepRight, sweepY;  // a label's row, in window coordinates
+    bool wayland = false;               // on weston, natively
 };
+
+// A private weston, headless, for the Wayland launches.
+struct Weston {
+    pid_t pid = 0;
+    std::string socket;
+
+    bool start(const std::string& logDir) {
+        socket = "window-bench-" + std::to_string(getpid());
+        pid = spawn({"weston", "--backend=headless-backend.so", "--socket=" + socket,
+                     "--use-pixman", "--width=1280", "--height=1024", "--idle-time=0"},
+                    logDir + "/weston.log");
+        const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + socket;
+        for (int i = 0; i < 200; ++i) {
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    void stop() {
+        end(pid);
+        pid = 0;
+    }
+
+    EnvChanges environment() const {
+        return {{"WAYLAND_DISPLAY", socket.c_str()},
+                {"QT_QPA_PLATFORM", "wayland"},
+                {"XDG_SESSION_TYPE", "wayland"},
+                {"DISPLAY", nullptr}};
+    }
+};
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
 
 using Figures = std::map<std::string, std::vector<double>>;
 
@@ -363,6 +420,19 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
     out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
     end(pid);
     return true;
+}
+
+// One launch on weston, measured: ball in play and peak RSS.
+void runOnWayland(const Weston& w, const Subject& s, double seconds, const std::string& logDir,
+                  Figures& out) {
+    const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log", -1, w.environment());
+    std::this_thread::sleep_for(3s);
+    const Interval play = measure(pid, w.pid, seconds);
+    out["play_cpu"].push_back(play.cpu);
+    out["play_xcpu"].push_back(play.xcpu);
+    out["play_wakes"].push_back(play.wakes);
+    out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
+    end(pid);
 }
 
 // --- the table
@@ -455,18 +525,58 @@ void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
                 cell(t, "%.0f").c_str(), ratio(t, f).c_str());
 }
 
+// Each game natively on Wayland beside its own X11 launches of the same runs.
+void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, const Figures& w1) {
+    const auto get = [](const Figures& f, const char* k) {
+        const auto it = f.find(k);
+        return it == f.end() ? Stats{} : stats(it->second);
+    };
+    struct WRow {
+        const char* label;
+        const char* key;
+        const char* format;
+        const char* target;
+        std::function<bool(double wayland, double ratio)> meets;
+    };
+    const std::vector<WRow> rows = {
+        {"CPU s/min, ball in play", "play_cpu", "%.3f", "<= 1.3x X11",
+         [](double, double r) { return r <= 1.3; }},
+        {"server CPU s/min, ball in play", "play_xcpu", "%.3f", "", nullptr},
+        {"wake-ups/s, ball in play", "play_wakes", "%.1f", "<= 70",
+         [](double w, double) { return w <= 70; }},
+        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "", nullptr},
+    };
+    std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
+    std::printf("%-30s %-26s %-26s %-6s %-4s %-26s %-26s %-6s %-4s %s\n", "figure",
+                "ZorviksTegulon X11", "ZorviksTegulon Wayland", "/X11", "met", "Tegulon X11",
+                "Tegulon Wayland", "/X11", "met", "target");
+    for (const WRow& r : rows) {
+        const Stats a = get(x2, r.key), b = get(w2, r.key), c = get(x1, r.key), d = get(w1, r.key);
+        const auto met = [&](const Stats& x, const Stats& w) -> std::string {
+            if (!r.meets || std::isnan(w.median) || std::isnan(x.median) || x.median <= 0)
+                return "";
+            return r.meets(w.median, w.median / x.median) ? "yes" : "NO";
+        };
+        std::printf("%-30s %-26s %-26s %-6s %-4s %-26s %-26s %-6s %-4s %s\n", r.label,
+                    cell(a, r.format).c_str(), cell(b, r.format).c_str(), ratio(b, a).c_str(),
+                    met(a, b).c_str(), cell(c, r.format).c_str(), cell(d, r.format).c_str(),
+                    ratio(d, c).c_str(), met(c, d).c_str(), r.target);
+    }
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds "
-                 "S] [--only floor,edition2,edition1]\n");
+                 "S] [--only floor,edition2,edition1,wayland2,wayland1]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, std::string> opt{
-        {"--runs", "3"}, {"--seconds", "30"}, {"--only", "floor,edition2,edition1"}};
+    std::map<std::string, std::string> opt{{"--runs", "3"},
+                                           {"--seconds", "30"},
+                                           {"--only", "floor,edition2,edition1,wayland2,wayland1"}};
     for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
     if (argc % 2 == 0 || !opt.count("--floor") || !opt.count("--edition2") ||
         !opt.count("--edition1"))
@@ -479,10 +589,15 @@ int main(int argc, char** argv) {
         {"floor", "Tegulon floor", opt["--floor"], true, 110, 220, 532},
         {"edition2", "Zorvik's Crazy Tegulon", opt["--edition2"], true, 110, 220, 532},
         {"edition1", "Form1", opt["--edition1"], false, 610, 645, 468},
+        {"wayland2", "", opt["--edition2"], false, 0, 0, 0, true},
+        {"wayland1", "", opt["--edition1"], false, 0, 0, 0, true},
     };
+    // Wayland where weston and Qt's Wayland platform are there.
+    const bool wayland = onPath("weston");
     std::vector<Subject> subjects;
     for (const Subject& s : all)
-        if (("," + opt["--only"] + ",").find("," + s.name + ",") != std::string::npos)
+        if (("," + opt["--only"] + ",").find("," + s.name + ",") != std::string::npos &&
+            (!s.wayland || wayland))
             subjects.push_back(s);
 
     char dirTemplate[] = "/tmp/window_bench.XXXXXX";
@@ -494,10 +609,17 @@ int main(int argc, char** argv) {
     signal(SIGTERM, endChildrenAndExit);
     Session x;
     x.start(logDir);
+    Weston w;
+    if (std::any_of(subjects.begin(), subjects.end(), [](const Subject& s) { return s.wayland; }) &&
+        !w.start(logDir)) {
+        x.stop();
+        fail("weston did not start (see " + logDir + "/weston.log)");
+    }
     const std::string loadBefore = loadAverage();
     std::map<std::string, Figures> figures;
     // One launch of each first, not counted: the page cache warm for all.
     for (const Subject& s : subjects) {
+        if (s.wayland) continue;  // the X11 launches warm the same files
         const Clock::time_point t = Clock::now();
         const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log");
         while (Clock::now() - t < 30s && !findWindow(x.d, DefaultRootWindow(x.d), s.caption))
@@ -507,14 +629,21 @@ int main(int argc, char** argv) {
     }
     for (int r = 1; r <= runs; ++r)
         for (const Subject& s : subjects) {
-            std::fprintf(stderr, "window_bench: run %d of %d, %s: %g s each of play, sweep%s\n", r,
-                         runs, s.name.c_str(), seconds, s.pauses ? ", pause" : "");
+            std::fprintf(stderr, "window_bench: run %d of %d, %s: %g s each of play%s%s\n", r, runs,
+                         s.name.c_str(), seconds, s.wayland ? "" : ", sweep",
+                         s.pauses ? ", pause" : "");
+            if (s.wayland) {
+                runOnWayland(w, s, seconds, logDir, figures[s.name]);
+                continue;
+            }
             if (!run(x, s, seconds, logDir, figures[s.name])) {
+                w.stop();
                 x.stop();
                 fail(s.name + " showed no first frame (see " + logDir + ")");
             }
         }
     const std::string loadAfter = loadAverage();
+    w.stop();
     x.stop();
 
     std::printf(
@@ -522,5 +651,8 @@ int main(int argc, char** argv) {
         "after; %ld cores\n",
         runs, seconds, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     printTable(figures["floor"], figures["edition2"], figures["edition1"]);
+    if (figures.count("wayland2") || figures.count("wayland1"))
+        printWaylandTable(figures["edition2"], figures["wayland2"], figures["edition1"],
+                          figures["wayland1"]);
     return 0;
 }

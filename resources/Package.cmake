@@ -28,9 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # No Homepage field: the project has no public address yet.
 # The libraries come from dpkg-shlibdeps. The labels were laid out for a font Debian does not
-# have, so the game draws them in DejaVu Sans, which nothing else brings in.
+# have, so the game draws them in DejaVu Sans Condensed, which only fonts-dejavu-extra has (it
+# brings fonts-dejavu-core with it) and nothing else brings in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-extra)
 # The Wayland keyboard reaches Qt's display through Qt's private platform interface, which holds
 # only for the Qt the programs were built against: Debian's Qt names that version as an ABI.
 if(Qt6_VERSION)

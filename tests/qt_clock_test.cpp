@@ -84,12 +84,14 @@ TEST(SizeRequests, NeverInsistsOnASizeTheWindowManagerJustRefused) {
         SCOPED_TRACE(s.what);
         if (s.resizedTo) {
             current = *s.resizedTo;
-            sizes.resized(current);
+            sizes.resized(current, s.at, true);  // a drag of the frame holds a button
         }
         const D d = sizes.decide(pinned, current, s.at);
         EXPECT_EQ(d.ask, s.ask);
         EXPECT_EQ(d.retryAt, s.retryAt);
-        if (d.ask) sizes.resized(current = pinned);  // Qt takes the size at once, answer or not
+        if (d.ask)
+            sizes.resized(current = pinned, s.at,
+                          true);  // Qt takes the size at once, answer or not
     }
 }
 

@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qt/Host.h"
 #include "toolkit/Form.h"
+#include "toolkit/Timer.h"
 
 namespace {
 
@@ -104,6 +107,25 @@ TEST_F(WindowSystemMoves, MoveWithNoButtonHeldEndsACaptureWhoseReleaseNeverCame)
     endOfPass();
     EXPECT_THAT(log, ElementsAre("move 1 0 3750,750", "move 0 0 1500,750"));
     EXPECT_FALSE(form.formHasCapture());
+}
+
+// The program wakes 150 ms late, ten quanta, with a move waiting: the move goes first, then each
+// timer that fell due ticks once, as the desktop keeps one pending tick a timer.
+TEST_F(WindowSystemMoves, ALateWakeUpHandsOverTheQueuedInputFirstThenTicksEachDueTimerOnce) {
+    tk::Timer& fast = form.addTimer("tmrFast", true, 1);   // every quantum
+    tk::Timer& slow = form.addTimer("tmrSlow", true, 50);  // every fourth
+    fast.onTimer = [this] { log.push_back("fast"); };
+    slow.onTimer = [this] { log.push_back("slow"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() >= 3; }));  // the clock runs
+    QTest::qWait(100);
+    log.clear();
+    move({10, 20});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a long paint, a stop
+    endOfPass();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "move 0 0 150,300");
+    const std::vector<std::string> onWaking(log.begin(), log.end());
+    EXPECT_THAT(onWaking, ElementsAre("move 0 0 150,300", "fast", "slow"));
 }
 
 }  // namespace

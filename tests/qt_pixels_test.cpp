@@ -9,7 +9,10 @@
 // from a build of it with
 //   TEGULON_PIXELS_REMAKE=1 BUILD/qt_tests --gtest_filter='Pixels*'
 //   TEGULON_PIXELS_REMAKE=1 QT_SCALE_FACTOR=2 BUILD/qt_tests --gtest_filter='Pixels*'
-// and look at every picture that changed before committing it.
+// and look at every picture that changed before committing it. The references hold the labels
+// as DejaVu Sans Condensed (fonts-dejavu-extra) draws them: on a machine without that face the
+// tests say which one they found instead. A picture that differs is saved under the build tree
+// (tests/pixels-failures), named in the failure.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,8 @@
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
+#include "fonts/FontFace.h"
+#include "qt/Fonts.h"
 #include "qt/Host.h"
 #include "qt/Painter.h"
 #include "toolkit/Colour.h"
@@ -99,11 +104,24 @@ void expectPicture(const QImage& actual, const QString& name, const char* how) {
     ASSERT_FALSE(expected.isNull()) << "no reference " << path.toStdString();
     const std::string diff = difference(actual, opaque(expected));
     if (!diff.empty()) {
-        const QString saved = QDir::temp().filePath(name + "-" + how + ".png");
+        QDir().mkpath(QStringLiteral(TEGULON_PIXELS_FAILURES));
+        const QString saved =
+            QDir(QStringLiteral(TEGULON_PIXELS_FAILURES)).filePath(name + "-" + how + ".png");
         actual.save(saved, "PNG");
         ADD_FAILURE() << name.toStdString() << " (" << how << "): " << diff << "; saved as "
                       << saved.toStdString();
     }
+}
+
+// The references were made with the labels in DejaVu Sans Condensed: with any other face every
+// state differs, and the failure says which face this machine has instead.
+void expectReferenceFace() {
+    if (remaking()) return;
+    const fonts::Drawn d = fonts::drawnWith(qt::toQFont(tk::Font{"MS Sans Serif", 18}, 96));
+    ASSERT_TRUE(d.family == "DejaVu Sans" && d.style == "Condensed" && d.upright)
+        << "the labels are drawn in " << d.text()
+        << "; the references were made with DejaVu Sans Condensed from DejaVuSansCondensed.ttf "
+           "(fonts-dejavu-extra, which tools/setup installs)";
 }
 
 // `name` at this window's scale: as shown and as rendered; at scale 1 also rendered twice as
@@ -162,6 +180,7 @@ void hideBricks(const core::BrickArray& bricks, int from, int to) {
 }
 
 TEST(Pixels, Edition2) {
+    ASSERT_NO_FATAL_FAILURE(expectReferenceFace());
     PixelWindow w({"ZorviksTegulon", "2.00"});
     edition2::Program program(w.app);
     edition2::Form1& f = program.form1;
@@ -215,6 +234,7 @@ TEST(Pixels, Edition2) {
 }
 
 TEST(Pixels, Edition1) {
+    ASSERT_NO_FATAL_FAILURE(expectReferenceFace());
     PixelWindow w({"Tegulon", "1.00"});
     edition1::Form1 f(w.app);
     w.start(f.field);

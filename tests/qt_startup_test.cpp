@@ -25,6 +25,12 @@ using namespace std::chrono_literals;
 
 // Longer than six quanta of the clock: on the old order, ticks were due before Load had run.
 constexpr auto slowStep = 100ms;
+// The step between the start and the event loop: long enough that a clock begun before Load would
+// have counted it, however late a loaded machine runs the loop's first tick after it.
+constexpr auto slowStart = 1000ms;
+constexpr std::int64_t quantaIn(std::chrono::milliseconds t) {
+    return t.count() * tk::TimerService::quantaPerSecond / 1000;
+}
 
 // What the first tick of either enabled direction timer found, before it moved the ball.
 struct FirstTick {
@@ -32,17 +38,18 @@ struct FirstTick {
     float ballLeft, ballTop;
     float padleTop;
     std::int64_t speed;
+    std::int64_t quantum;  // the clock's, counted from its beginning
 };
 
 template <class Field>
-void watchFirstTick(Field& f, qt::Host& host, std::optional<FirstTick>& seen,
+void watchFirstTick(tk::Application& app, Field& f, qt::Host& host, std::optional<FirstTick>& seen,
                     const std::int64_t* speed) {
     for (tk::Timer* t : {&f.tmrLeft, &f.tmrRight, &f.tmrUp, &f.tmrDown}) {
-        t->onTimer = [&f, &host, &seen, speed, tick = t->onTimer] {
+        t->onTimer = [&app, &f, &host, &seen, speed, tick = t->onTimer] {
             if (!seen) {
                 const QWidget* w = host.window(f.form);
-                seen = FirstTick{w && w->isVisible(), f.Ball.left(), f.Ball.top(), f.Padle.top(),
-                                 speed ? *speed : 0};
+                seen = FirstTick{w && w->isVisible(), f.Ball.left(),      f.Ball.top(),
+                                 f.Padle.top(),       speed ? *speed : 0, app.timers().now()};
             }
             tick();
         };
@@ -56,11 +63,11 @@ TEST(StartUp, Edition2LoadsAndShowsBeforeItsFirstTickHoweverSlowTheStart) {
     edition2::Program program(app);
     edition2::Form1& f = program.form1;
     std::optional<FirstTick> first;
-    watchFirstTick(f, host, first, &f.Speed);
+    watchFirstTick(app, f, host, first, &f.Speed);
     std::this_thread::sleep_for(slowStep);
 
     host.start(f.form);
-    std::this_thread::sleep_for(slowStep);  // and again on the way to the event loop
+    std::this_thread::sleep_for(slowStart);  // and again on the way to the event loop
     EXPECT_FALSE(first) << "a tick ran before the event loop";
     EXPECT_EQ(f.Speed, 50);
 
@@ -69,6 +76,8 @@ TEST(StartUp, Edition2LoadsAndShowsBeforeItsFirstTickHoweverSlowTheStart) {
     EXPECT_EQ(first->speed, 50);
     EXPECT_EQ(first->ballLeft, 5400);
     EXPECT_EQ(first->ballTop, 7200);
+    // Begun with the loop, not before Load: the slow step after it is no part of the clock's time.
+    EXPECT_LT(first->quantum, quantaIn(slowStart));
 }
 
 TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) {
@@ -77,10 +86,10 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
     std::this_thread::sleep_for(slowStep);
     edition1::Form1 f(app);
     std::optional<FirstTick> first;
-    watchFirstTick(f, host, first, nullptr);
+    watchFirstTick(app, f, host, first, nullptr);
 
     host.start(f.form);
-    std::this_thread::sleep_for(slowStep);
+    std::this_thread::sleep_for(slowStart);
     EXPECT_FALSE(first) << "a tick ran before the event loop";
     EXPECT_EQ(f.Ball.left(), 5760);
     EXPECT_EQ(f.Ball.top(), 6000);
@@ -90,6 +99,7 @@ TEST(StartUp, Edition1BallWaitsAtItsStartPlaceUntilItsWindowIsShownAndAnchored) 
     EXPECT_EQ(first->ballLeft, 5760);
     EXPECT_EQ(first->ballTop, 6000);
     EXPECT_EQ(first->padleTop, f.form.height() - 1400) << "Resize anchored the paddle first";
+    EXPECT_LT(first->quantum, quantaIn(slowStart));
 }
 
 // Where the display opens, what Qt said on the way is held only until it has: then it is passed

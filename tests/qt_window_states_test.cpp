@@ -15,6 +15,7 @@
 #include "edition2/Program.h"
 #include "qt/DesktopServices.h"
 #include "qt/Host.h"
+#include "qt/SizeRequests.h"
 
 namespace {
 
@@ -96,6 +97,39 @@ TEST_P(Edition2WholeScreen, IsTurnedBackToTheFieldsSizeAndPlace) {
     EXPECT_EQ(program.form1.form.windowState(), tk::WindowState::Normal);
     EXPECT_EQ(program.form1.form.width(), 10005);
     EXPECT_EQ(program.form1.form.height(), 8625);
+}
+
+// A window manager that answers the size asked with its own, no button held (a tile), insists: the
+// window plays at that size and asks nothing more, until its size changes. The same answer
+// during a drag of the frame is asked again once the drag can have ended.
+TEST(SizeRequests, TakesTheSizeAWindowManagerInsistsOnAndOnlyThat) {
+    const QSize pinned(659, 548), tile(1276, 1020), otherTile(638, 1020);
+    struct Step {
+        const char* what;
+        std::optional<QSize> resizedTo;
+        bool held;
+        std::int64_t at;
+        bool ask;
+    };
+    qt::SizeRequests sizes;
+    QSize current = pinned;
+    for (const Step& s : {
+             Step{"tiled: ask for the field's size", tile, false, 0, true},
+             Step{"the tile again, no button held: taken", tile, false, 100, false},
+             Step{"and asked nothing more, however late", std::nullopt, false, 5000, false},
+             Step{"another tile: asked once", otherTile, false, 6000, true},
+             Step{"refused the same way: taken", otherTile, false, 6100, false},
+             Step{"floating again at its own size", pinned, false, 7000, false},
+             Step{"a drag: ask back", tile, true, 8000, true},
+             Step{"refused while the button is held: not taken", tile, true, 8050, false},
+             Step{"the retry asks again", std::nullopt, false, 8200, true},
+         }) {
+        SCOPED_TRACE(s.what);
+        if (s.resizedTo) sizes.resized(current = *s.resizedTo, s.at, s.held);
+        const qt::SizeRequests::Decision d = sizes.decide(pinned, current, s.at);
+        EXPECT_EQ(d.ask, s.ask);
+        if (d.ask) sizes.resized(current = pinned, s.at, s.held);  // Qt takes it at once
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, Edition2WholeScreen,

@@ -31,9 +31,8 @@ void ClockDriver::reschedule() {
         wakeUp_.stop();
         return;
     }
-    const std::int64_t waitNs = *due * nsPerQuantum - clock_.nsecsElapsed();
-    // Qt counts whole milliseconds: round up, so that the wake-up never comes before its quantum.
-    const std::int64_t waitMs = waitNs <= 0 ? 0 : (waitNs + 999'999) / 1'000'000;
+    // Qt counts whole milliseconds: rounded up, so that the wake-up never comes before its quantum.
+    const std::int64_t waitMs = host::msUntilQuantum(*due, clock_.nsecsElapsed());
     wakeUp_.start(int(std::min<std::int64_t>(waitMs, INT_MAX)));
 }
 

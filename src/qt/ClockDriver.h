@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/Clock.h"
 #include "toolkit/TimerService.h"
 
 namespace qt {
 
-// One quantum of the toolkit's clock: exactly 15.625 ms.
-constexpr std::int64_t nsPerQuantum = 1'000'000'000 / tk::TimerService::quantaPerSecond;
-static_assert(nsPerQuantum * tk::TimerService::quantaPerSecond == 1'000'000'000);
-
-// The quantum that `elapsedNs` nanoseconds of the monotonic clock fall in.
-constexpr std::int64_t quantumAt(std::int64_t elapsedNs) {
-    return elapsedNs / nsPerQuantum;
-}
+// The deadline rule every host keeps (host/Clock.h).
+using host::nsPerQuantum;
+using host::quantumAt;
 
 // Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from begin().
 // Quanta are computed from the elapsed time, never counted, so late wake-ups cause no drift. It

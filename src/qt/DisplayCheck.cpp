@@ -1,6 +1,8 @@
 #include "DisplayCheck.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QBackingStore>
 #include <QByteArray>
@@ -10,8 +12,10 @@
 #include <QScreen>
 #include <QString>
 #include <QWindow>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,10 @@ struct Watch {
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> held;
     std::vector<std::string> unreachable;  // what the platforms could not connect to
+    RuntimeDirStandIn* runtimeDir = nullptr;
+    // The check's own connection, held until Qt has made its: a server whose last client goes
+    // resets, and would refuse Qt in the meantime.
+    xcb_connection_t* probe = nullptr;
 };
 
 Watch& watch() {
@@ -66,6 +74,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 }
 
 [[noreturn]] void quit(const std::string& program, const std::string& why) {
+    if (watch().runtimeDir) watch().runtimeDir->end();
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     std::fflush(stderr);
     _exit(1);  // Qt is half made: nothing of it may run on the way out
@@ -73,6 +82,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 
 // Puts Qt's handler back and passes on everything held, in order. Called with the mutex held.
 void release(Watch& w) {
+    if (w.probe) xcb_disconnect(std::exchange(w.probe, nullptr));
     if (!w.active) return;
     w.active = false;
     qInstallMessageHandler(w.previous);
@@ -92,6 +102,12 @@ void hold(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
         qt_message_output(type, ctx, text);
         return;
     }
+    // Qt goes on without its display reader thread, and its window stays black.
+    static const QString noThread = QStringLiteral("QThread::start: Thread creation error");
+    if (text.startsWith(noThread))
+        quit(w.program,
+             "cannot start a thread" + text.mid(noThread.size()).toStdString() +
+                 ": too little memory, or too many processes (ulimit -v, ulimit -s, ulimit -u)");
     if (type != QtFatalMsg) {
         noteUnreachable(w, ctx, text);
         w.held.push_back({type, QByteArray(ctx.file), QByteArray(ctx.function),
@@ -130,14 +146,63 @@ bool canPaint() {
     return ok;
 }
 
+// Whether Qt will try the X display first: the platform list as main left it.
+bool xcbFirst() {
+    const std::string platform = env("QT_QPA_PLATFORM");
+    return platform.empty() ? !env("DISPLAY").empty() : platform.rfind("xcb", 0) == 0;
+}
+
+// An X server that answers and refuses (all its connections taken, an authorisation it does not
+// accept) gives its reason to libxcb, which writes it to stderr with no line of its own, and Qt
+// then says only that it could not connect. A connection of the check's own, made first, hears
+// the reason. A connection made is kept in `probe`.
+std::optional<std::string> refusedBy(const std::string& display, xcb_connection_t*& probe) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    const int stderrCopy = dup(STDERR_FILENO);
+    if (stderrCopy < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    std::fflush(stderr);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const int error = xcb_connection_has_error(c);
+    if (error)
+        xcb_disconnect(c);
+    else
+        probe = c;
+    dup2(stderrCopy, STDERR_FILENO);
+    close(stderrCopy);
+    std::string reason;
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
+    close(pipeEnds[0]);
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    // Without a reason the server was not there to give one: Qt's path says so.
+    if (error == 0 || reason.empty()) return std::nullopt;
+    return reason;
+}
+
 }  // namespace
 
 DisplayCheck::DisplayCheck(const char* program) {
+    if (xcbFirst())
+        if (const auto reason = refusedBy(env("DISPLAY"), watch().probe)) {
+            runtimeDir_.end();
+            quit(program,
+                 "the X display '" + env("DISPLAY") + "' refused the connection: " + *reason);
+        }
     Watch& w = watch();
     QMutexLocker lock(&w.mutex);
     w.program = program;
     w.held.clear();
     w.unreachable.clear();
+    w.runtimeDir = &runtimeDir_;
     w.active = true;
     w.previous = qInstallMessageHandler(hold);
 }
@@ -145,11 +210,13 @@ DisplayCheck::DisplayCheck(const char* program) {
 DisplayCheck::~DisplayCheck() {
     Watch& w = watch();
     QMutexLocker lock(&w.mutex);
+    w.runtimeDir = nullptr;
     release(w);
 }
 
 void DisplayCheck::opened() {
     Watch& w = watch();
+    runtimeDir_.end();
     // Still holding Qt's messages: a screen that cannot be painted on is told in one line.
     if (!canPaint()) {
         const QScreen* screen = QGuiApplication::primaryScreen();

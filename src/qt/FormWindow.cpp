@@ -14,10 +14,10 @@
 #include "EventGuard.h"
 #include "KeyMap.h"
 #include "Painter.h"
-#include "PointerMoves.h"
 #include "Twips.h"
 #include "WindowClass.h"
-#include "X11Surface.h"
+#include "WindowSurface.h"
+#include "X11Frame.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -45,10 +45,6 @@ Qt::WindowFlags flagsFor(const tk::Frame& frame) {
            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
-QPointF twips(const QMouseEvent& e) {
-    return e.position() * tk::twipsPerPixel;
-}
-
 // The key's own modifier counts as held while it goes down, as the desktop reports it.
 int ownModifier(int qtKey) {
     switch (qtKey) {
@@ -65,10 +61,11 @@ int ownModifier(int qtKey) {
 
 }  // namespace
 
-FormWindow::FormWindow(tk::Form& form, Deliver deliver)
+FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
     : QWidget(nullptr, flagsFor(form.frame())),
       form_(form),
       deliver_(std::move(deliver)),
+      input_(std::move(input)),
       place_(*this, holdsItsSize(form.frame()), [this] { applySize(); }) {
     setWindowTitle(QString::fromStdString(form.caption()));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the painter fills every pixel it is asked for
@@ -77,6 +74,7 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     resize(clientPixels(form));
     if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
     setWindowClass(*this, QGuiApplication::desktopFileName());
+    X11TrueConfigure::install();
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds early, while the window manager's answer still
@@ -84,6 +82,8 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver)
     // again, and a dragged frame would keep the dragged size.
     sizeRetry_.setTimerType(Qt::PreciseTimer);
     connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
+    truthCheck_.setSingleShot(true);
+    connect(&truthCheck_, &QTimer::timeout, this, [this] { checkTrueSize(); });
 }
 
 void FormWindow::sync() {
@@ -120,7 +120,7 @@ void FormWindow::paintChanges() {
     }
     if (!triedSurface_) {
         triedSurface_ = true;
-        surface_ = X11Surface::open(*this);
+        surface_ = WindowSurface::open(*this);
     }
     QPaintDevice* device = store->paintDevice();
     if (surface_ && device && device->devType() == QInternal::Image) {
@@ -152,17 +152,34 @@ void FormWindow::firstShow() {
 void FormWindow::applySize() {
     const QSize wanted = clientPixels(form_);
     if (place_.holding(wanted)) return;
-    if (holdsItsSize(form_.frame()) && (minimumSize() != wanted || maximumSize() != wanted))
+    // A size the window manager insists on is the window's, until it changes: Qt would
+    // otherwise hold the window to its fixed size and ask for it at every word from the server.
+    const bool given = sizes_.given().isValid() && sizes_.given() == size();
+    if (holdsItsSize(form_.frame()) && !given &&
+        (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);
     if (!isVisible()) {
         resize(wanted);  // nobody to ask yet
         return;
     }
     const SizeRequests::Decision d = sizes_.decide(wanted, size(), sinceCreated_.elapsed());
-    if (d.ask)
+    if (d.ask) {
         resize(wanted);
-    else if (d.retryAt)
+        truthCheck_.start(truthCheckMs);
+    } else if (d.retryAt)
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
+}
+
+// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// painted only that corner of the window. Taken as the server has it when nobody drags.
+void FormWindow::checkTrueSize() {
+    const std::optional<QSize> real = x11WindowSize(*this);
+    if (!real || *real == size()) return;
+    sizes_.resized(*real, sinceCreated_.elapsed(), pointerButtonHeld());
+    if (sizes_.given() != *real) return;  // a drag: the retry asks again
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(*real);
 }
 
 void FormWindow::invalidate(const tk::RectF& box) {
@@ -190,11 +207,18 @@ bool FormWindow::event(QEvent* e) {
 }
 
 void FormWindow::keyPress(const QKeyEvent& e) {
-    if (beforeInput_) beforeInput_();
     const int code = virtualKey(e);
     if (code == 0) return;
-    const int shift = modifierMask(e.modifiers()) | ownModifier(e.key());
-    deliver_([this, code, shift] { form_.keyDown(code, shift); });
+    takeKey(code, modifierMask(e.modifiers()) | ownModifier(e.key()), Flush::Now);
+}
+
+void FormWindow::takeKey(int code, int shift, Flush flush) {
+    host::InputEvent e;
+    e.form = &form_;
+    e.kind = host::InputEvent::Kind::Key;
+    e.code = code;
+    e.shift = shift;
+    input_(e, flush);
 }
 
 // Qt paints into the backing store, and may make it anew, only after an event that comes here
@@ -209,58 +233,52 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
 }
 
+// Moves from the window system's queue merge while they wait; one sent straight to the window has
+// no queue behind it and goes at once.
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
-    const int buttons = buttonMask(e->buttons());
-    const int shift = modifierMask(e->modifiers());
-    qtButtons_ = buttons;
-    if (buttons == 0 && movesElsewhere_ && e->spontaneous()) return;
-    const QPointF at = twips(*e);
-    if (buttons == 0) setPressed(nullptr);  // a release that never came: no button is held now
-    // Moves from the window system's queue merge while they wait (PointerMoves.h); one sent
-    // straight to the window has no queue behind it and goes at once.
-    if (e->spontaneous())
-        pointerMoves::hold(form_, buttons, shift, float(at.x()), float(at.y()), deliver_);
-    else
-        deliver_([=, this] { form_.pointerMove(buttons, shift, float(at.x()), float(at.y())); });
-}
-
-void FormWindow::queuedMove(int shift, QPointF at) {
-    setPressed(nullptr);
-    at *= tk::twipsPerPixel;
-    pointerMoves::keep(form_, 0, shift, float(at.x()), float(at.y()), deliver_);
+    takeInput(host::InputEvent::Kind::Move, 0, buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(),
+              e->spontaneous() ? Flush::AfterThePass : Flush::Now);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {
-    const int button = buttonMask(e->button());
-    const int buttons = buttonMask(e->buttons());
-    const int shift = modifierMask(e->modifiers());
-    const QPointF at = twips(*e);
-    if (beforeInput_) beforeInput_();
-    if (button == tk::leftButton && buttons == tk::leftButton) {
-        const tk::Control* target = form_.pointerTarget(float(at.x()), float(at.y()));
-        if (target && target->kind() == tk::ControlKind::CommandButton)
-            setPressed(static_cast<const tk::CommandButton*>(target));
-    }
-    deliver_(
-        [=, this] { form_.pointerPress(button, buttons, shift, float(at.x()), float(at.y())); });
-    qtButtons_ = buttons;  // after: the moves that came before the press went before it
+    takeInput(host::InputEvent::Kind::Press, buttonMask(e->button()), buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(), Flush::Now);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
-    const int button = buttonMask(e->button());
-    const int buttons = buttonMask(e->buttons());
-    const int shift = modifierMask(e->modifiers());
-    const QPointF at = twips(*e);
-    if (beforeInput_) beforeInput_();
-    if (buttons == 0) setPressed(nullptr);
-    deliver_(
-        [=, this] { form_.pointerRelease(button, buttons, shift, float(at.x()), float(at.y())); });
-    qtButtons_ = buttons;  // after: a move read meanwhile with no button waits for the release
+    takeInput(host::InputEvent::Kind::Release, buttonMask(e->button()), buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(), Flush::Now);
+}
+
+void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift,
+                           QPointF at, Flush flush) {
+    using Kind = host::InputEvent::Kind;
+    at *= tk::twipsPerPixel;
+    const float x = float(at.x()), y = float(at.y());
+    // A command button shows pushed in while the left button that pressed it holds; a move with
+    // no button held ends that too (a release that never came).
+    if (kind == Kind::Press && button == tk::leftButton && buttons == tk::leftButton) {
+        const tk::Control* target = form_.pointerTarget(x, y);
+        if (target && target->kind() == tk::ControlKind::CommandButton)
+            setPressed(static_cast<const tk::CommandButton*>(target));
+    } else if (buttons == 0) {
+        setPressed(nullptr);
+    }
+    host::InputEvent e;
+    e.form = &form_;
+    e.kind = kind;
+    e.code = button;
+    e.buttons = buttons;
+    e.shift = shift;
+    e.x = x;
+    e.y = y;
+    input_(e, flush);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     endTickPainter();
-    sizes_.resized(e->size());
+    sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
     reportFrame();
 }
 

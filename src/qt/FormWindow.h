@@ -10,7 +10,8 @@
 #include "Painter.h"
 #include "SizeRequests.h"
 #include "WindowPlace.h"
-#include "X11Surface.h"
+#include "WindowSurface.h"
+#include "host/InputQueue.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -22,7 +23,14 @@ public:
     // Runs a call into the toolkit on behalf of an event (see Host).
     using Deliver = std::function<void(const std::function<void()>&)>;
 
-    FormWindow(tk::Form& form, Deliver deliver);
+    // When the input taken reaches the toolkit: at once (a key or button Qt hands over, an event
+    // sent straight to the window), once the loop has taken every event waiting with it (Qt's
+    // moves, which merge meanwhile), or when its reader is done (X11Input).
+    enum class Flush { Now, AfterThePass, ByTheReader };
+    // Queues the player's input in the order it came (host::InputQueue).
+    using Input = std::function<void(const host::InputEvent&, Flush)>;
+
+    FormWindow(tk::Form& form, Deliver deliver, Input input);
 
     tk::Form& form() const { return form_; }
 
@@ -32,16 +40,11 @@ public:
     // The model changed what lies in `box` (twips); painted at the next sync().
     void invalidate(const tk::RectF& box);
 
-    // Moves with no button held come from elsewhere (X11Motion), not from Qt.
-    void setMovesTakenElsewhere(bool elsewhere) { movesElsewhere_ = elsewhere; }
-    // Such a move, taken from the window system's queue at `at` (logical pixels); held for the
-    // host to deliver with the moves that came after it (PointerMoves.h).
-    void queuedMove(int shift, QPointF at);
-    // Runs before each key and button from Qt is handled (X11Motion::sync).
-    void setBeforeInput(std::function<void()> f) { beforeInput_ = std::move(f); }
-    // Whether Qt's last word was of a button held, and forgetting it when its release never came.
-    bool qtHoldsButtons() const { return qtButtons_ != 0; }
-    void forgetHeldButtons() { qtButtons_ = 0; }
+    // The player's input to this window, from Qt's events or read from the window system
+    // (X11Input): a pointer event at `at` (logical pixels of the client area), a key.
+    void takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift, QPointF at,
+                   Flush flush);
+    void takeKey(int code, int shift, Flush flush);
 
 protected:
     bool event(QEvent* e) override;
@@ -58,6 +61,7 @@ private:
     void keyPress(const QKeyEvent& e);
     void reportFrame();
     void applySize();
+    void checkTrueSize();
     void firstShow();
     void setPressed(const tk::CommandButton* button);
     void paintChanges();
@@ -65,17 +69,19 @@ private:
 
     tk::Form& form_;
     Deliver deliver_;
-    std::function<void()> beforeInput_;
+    Input input_;
     bool shownBefore_ = false;
-    bool movesElsewhere_ = false;
-    int qtButtons_ = 0;
     const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
+    // A while after a size is asked, the server says what size the window has: a refusal may
+    // come with no word at all (bspwm's tiles), and Qt would paint only the size it asked for.
+    QTimer truthCheck_;
+    static constexpr int truthCheckMs = 100;
     ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
-    std::unique_ptr<X11Surface> surface_;  // on X11, where the backing store's pixels fit
+    std::unique_ptr<WindowSurface> surface_;  // X11's or Wayland's, where one serves
     bool triedSurface_ = false;
 };
 

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QMetaObject>
+#include <optional>
 
 #include "EventGuard.h"
 #include "FormWindow.h"
-#include "PointerMoves.h"
-#include "X11Motion.h"
+#include "FreedHeap.h"
+#include "X11Input.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -25,10 +27,12 @@ QIcon programIcon() {
 
 Host::Host(tk::Application& app, ProgramInfo info)
     : app_(app),
-      // The clock wakes for a tick now due; moves read then came while it slept, in the
-      // quantum before.
-      clock_(app.timers(), [this](const std::function<void()>& f) { deliverAfterMoves(f, 1); }),
-      motion_(X11Motion::open([this] { deliver([] {}); })) {
+      // The clock wakes for a tick now due: the input that came while it slept goes first.
+      clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }),
+      x11_(X11Input::open([this] { deliver([] {}); })) {
+    // Qt would drop a move whenever a later one waits, even with a key or button between: the
+    // moves merge here, by the desktop's rule (host::InputQueue).
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setApplicationName(info.name);
     QCoreApplication::setApplicationVersion(info.version);
     // The menu entry's name (resources/desktop): Wayland docks match a window to its entry, for the
@@ -41,7 +45,6 @@ Host::Host(tk::Application& app, ProgramInfo info)
 }
 
 Host::~Host() {
-    pointerMoves::forget();
     app_.setObserver(nullptr);
 }
 
@@ -73,25 +76,21 @@ FormWindow* Host::find(const tk::Form& form) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-// The pointer move held goes before the call, with the ticks due when it came: they are those due
-// `movesLag` quanta ago.
-void Host::deliverAfterMoves(const std::function<void()>& call, int movesLag) {
-    if (motion_) motion_->take();
-    const std::function<void()> move = pointerMoves::takeHeld();
+void Host::deliver(const std::function<void()>& call) {
     if (depth_ > 0) {
-        if (move) waiting_.push_back(move);
         waiting_.push_back(call);
         return;
     }
+    if (x11_) x11_->read();
     ++depth_;
     guarded([&] {
-        if (move) {
-            clock_.catchUp(movesLag);
-            move();
-        }
-        clock_.catchUp();  // ticks due by now come first, and timers restarted now count from now
+        runInput();
+        clock_.catchUp();  // ticks due by now, and timers restarted now count from now
         call();
-        while (!waiting_.empty()) {
+        // What a handler's Qt events raised meanwhile, in the order they came.
+        while (!waiting_.empty() || !input_.empty()) {
+            runInput();
+            if (waiting_.empty()) continue;
             const std::function<void()> next = std::move(waiting_.front());
             waiting_.erase(waiting_.begin());
             next();
@@ -100,7 +99,36 @@ void Host::deliverAfterMoves(const std::function<void()>& call, int movesLag) {
     --depth_;
     syncWindows();
     clock_.reschedule();
-    if (motion_) motion_->setPaced(clock_.wakesWithinAQuantum());
+    if (x11_) x11_->setPaced(clock_.wakesWithinAQuantum());
+}
+
+void Host::runInput() {
+    while (const std::optional<host::InputEvent> e = input_.pop()) host::deliver(*e);
+}
+
+void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
+    input_.push(e);
+    pointerMoved();  // a flood's heap goes back once it is through
+    switch (flush) {
+        case FormWindow::Flush::Now:
+            deliver([] {});
+            return;
+        case FormWindow::Flush::ByTheReader:
+            return;  // its reader's caller delivers
+        case FormWindow::Flush::AfterThePass:
+            if (flushPosted_) return;
+            // Posted: it runs when the loop next looks at its queue, after every window-system
+            // event that was waiting with this one.
+            flushPosted_ = QMetaObject::invokeMethod(
+                &alive_,
+                [this] {
+                    flushPosted_ = false;
+                    deliver([] {});
+                },
+                Qt::QueuedConnection);
+            if (!flushPosted_) deliver([] {});  // no event loop to wait for
+            return;
+    }
 }
 
 // Outside any handler, as showing or sizing a window raises Qt events that call in again.
@@ -108,15 +136,15 @@ void Host::syncWindows() {
     if (depth_ > 0) return;
     for (auto& [form, window] : windows_) {
         window->sync();
-        if (motion_ && window->isVisible()) motion_->watch(*window);
+        if (x11_ && window->isVisible()) x11_->watch(*window);
     }
 }
 
 void Host::formShown(tk::Form& form) {
     if (!find(form)) {
         auto window = std::make_unique<FormWindow>(
-            form, [this](const std::function<void()>& f) { deliver(f); });
-        if (motion_) window->setBeforeInput([this] { motion_->sync(); });
+            form, [this](const std::function<void()>& f) { deliver(f); },
+            [this](const host::InputEvent& e, FormWindow::Flush flush) { take(e, flush); });
         windows_.emplace(&form, std::move(window));
     }
     syncWindows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "ClockDriver.h"
+#include "FormWindow.h"
+#include "host/InputQueue.h"
 #include "toolkit/Application.h"
 
 class QEventLoop;
@@ -14,8 +17,7 @@ class QWidget;
 
 namespace qt {
 
-class FormWindow;
-class X11Motion;
+class X11Input;
 
 struct ProgramInfo {
     QString name;     // the program file's name, e.g. "ZorviksTegulon"
@@ -26,9 +28,12 @@ struct ProgramInfo {
 // QApplication; the game's rules never reach it.
 //
 // Every call into the toolkit goes through deliver(): one at a time (a Qt event raised while a
-// handler runs, such as the resize a show causes, waits for it to finish), with the clock caught up
-// first, exceptions stopped, and afterwards the windows brought in line with the model and the
-// clock re-armed.
+// handler runs, such as the resize a show causes, waits for it to finish), with the player's
+// input that waits handed over first, in the order it was made, then the ticks due by now, each
+// timer once however late (the desktop the game was made for hands queued input out before a
+// timer's message, and keeps one of those pending a timer); exceptions stopped; and afterwards the
+// windows brought in line with the model and the clock re-armed. No handler runs inside another,
+// and nothing that reads the window system's input calls into the toolkit.
 class Host final : public tk::FormObserver {
 public:
     Host(tk::Application& app, ProgramInfo info);
@@ -50,8 +55,9 @@ public:
     bool isClockArmed() const { return clock_.isArmed(); }
 
 private:
-    void deliver(const std::function<void()>& call) { deliverAfterMoves(call, 0); }
-    void deliverAfterMoves(const std::function<void()>& call, int movesLag);
+    void deliver(const std::function<void()>& call);
+    void take(const host::InputEvent& e, FormWindow::Flush flush);
+    void runInput();
     void syncWindows();
     FormWindow* find(const tk::Form& form) const;
 
@@ -63,11 +69,14 @@ private:
 
     tk::Application& app_;
     ClockDriver clock_;
-    std::unique_ptr<X11Motion> motion_;  // outlives the windows it reads for
+    std::unique_ptr<X11Input> x11_;  // outlives the windows it reads for
     std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
+    host::InputQueue input_;
+    bool flushPosted_ = false;
     std::vector<std::function<void()>> waiting_;
     int depth_ = 0;
     QEventLoop* loop_ = nullptr;
+    QObject alive_;  // what this posts goes with it
 };
 
 }  // namespace qt

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "Fonts.h"
 #include "Outline.h"
 #include "Twips.h"
+#include "host/PictureCache.h"
+#include "host/ShapeGeometry.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -94,28 +95,23 @@ private:
     }
 
     void shape(const tk::Shape& s) {
-        QRectF box = toPixels(s.bounds());
-        if (box.width() <= 0 || box.height() <= 0) return;
-        const tk::ShapeKind kind = s.shapeKind();
-        if (kind == tk::ShapeKind::Square || kind == tk::ShapeKind::Circle) {
-            const double side = std::min(box.width(), box.height());
-            box = QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side));
-        }
+        if (s.width() <= 0 || s.height() <= 0) return;
+        // Where the figure lies, as every host draws it.
+        const host::ShapeGeometry g = host::shapeGeometry(s);
+        const QRectF box(g.left, g.top, g.width, g.height);
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing);
         p_.setBrush(colour(s.fillColor()));
-        if (s.hasBorder()) {
+        if (g.border) {
             // A one-pixel outline, inside the box as the toolkit draws it.
             QPen pen(colour(s.borderColor()), 1.0);
             pen.setJoinStyle(Qt::MiterJoin);
             p_.setPen(pen);
-            box.adjust(0.5, 0.5, -0.5, -0.5);
         } else {
             p_.setPen(Qt::NoPen);
         }
-        const bool round = kind == tk::ShapeKind::Oval || kind == tk::ShapeKind::Circle;
-        const double radius =
-            kind == tk::ShapeKind::RoundedRectangle ? std::min(box.width(), box.height()) / 4 : 0;
+        const bool round = g.round;
+        const double radius = g.radius;
         if (std::max(box.width(), box.height()) > hugeShape) {
             p_.drawPolygon(outlineWithin(box, round ? box.width() / 2 : radius,
                                          round ? box.height() / 2 : radius, clip_));
@@ -249,35 +245,24 @@ private:
         bool operator==(const LabelKey&) const = default;
     };
 
-    // Pictures made so far, up to a budget of memory; past it they are made afresh as needed.
-    template <class Key, qsizetype budgetBytes>
-    class Pictures {
-    public:
+    // Pictures made so far, up to a budget of memory (host::PictureCache).
+    template <class Key>
+    struct Pictures : host::PictureCache<Key, QImage> {
+        using host::PictureCache<Key, QImage>::PictureCache;
         template <class Make>
         const QImage& find(const Key& key, Make make) {
-            for (auto& [k, image] : pictures_)
-                if (k == key) return image;
-            if (bytes_ > budgetBytes) {
-                pictures_.clear();
-                bytes_ = 0;
-            }
-            pictures_.emplace_back(key, make());
-            bytes_ += pictures_.back().second.sizeInBytes();
-            return pictures_.back().second;
+            return host::PictureCache<Key, QImage>::find(
+                key, make, [](const QImage& image) { return image.sizeInBytes(); });
         }
-
-    private:
-        std::deque<std::pair<Key, QImage>> pictures_;
-        qsizetype bytes_ = 0;
     };
 
     // The ball's places within a pixel and the paddle's fit; a score's captions seldom come back.
-    static Pictures<ShapeKey, 512 * 1024>& shapePictures() {
-        static Pictures<ShapeKey, 512 * 1024> pictures;
+    static Pictures<ShapeKey>& shapePictures() {
+        static Pictures<ShapeKey> pictures(512 * 1024);
         return pictures;
     }
-    static Pictures<LabelKey, 192 * 1024>& labelPictures() {
-        static Pictures<LabelKey, 192 * 1024> pictures;
+    static Pictures<LabelKey>& labelPictures() {
+        static Pictures<LabelKey> pictures(192 * 1024);
         return pictures;
     }
 
@@ -292,25 +277,12 @@ private:
 }  // namespace
 
 void ChangedBoxes::add(const QRect& box) {
-    if (box.isEmpty()) return;
-    for (const QRect& b : boxes_)
-        if (b.contains(box)) return;  // a move repaints the box the last move drew in
-    boxes_.push_back(box);
+    if (!box.isEmpty()) boxes_.add(toPixelBox(box));
 }
 
 QRegion ChangedBoxes::take() {
-    QRect bounds;
-    qint64 area = 0;
-    for (const QRect& b : boxes_) {
-        bounds |= b;
-        area += qint64(b.width()) * b.height();
-    }
     QRegion painted;
-    if (area * 2 >= qint64(bounds.width()) * bounds.height())
-        painted = bounds;
-    else
-        for (const QRect& b : boxes_) painted += b;
-    boxes_.clear();
+    for (const host::PixelBox& b : boxes_.take()) painted += toQRect(b);
     return painted;
 }
 

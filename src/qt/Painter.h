@@ -2,7 +2,8 @@
 
 #include <QRect>
 #include <QRegion>
-#include <vector>
+
+#include "host/PixelBoxes.h"
 
 class QPainter;
 class QWidget;
@@ -14,20 +15,18 @@ class Form;
 
 namespace qt {
 
-// The boxes (logical pixels) a window must paint at its next sync, gathered cheaply: a tick's few
-// boxes, the ball's old and new ones, overlap, and one box around them all costs less to paint and
-// to send than their union, and paints the same pixels.
+// The boxes (logical pixels) a window must paint at its next sync, as every host gathers them
+// (host::ChangedBoxes), in Qt's terms.
 class ChangedBoxes {
 public:
     void add(const QRect& box);
-    bool isEmpty() const { return boxes_.empty(); }
+    bool isEmpty() const { return boxes_.isEmpty(); }
     void clear() { boxes_.clear(); }
-    // What to paint, and the boxes forgotten: one box around them all where they cover at least
-    // half of it, else the boxes themselves.
+    // What to paint, and the boxes forgotten.
     QRegion take();
 
 private:
-    std::vector<QRect> boxes_;
+    host::ChangedBoxes boxes_;
 };
 
 struct PaintOptions {

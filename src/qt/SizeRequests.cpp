@@ -3,7 +3,7 @@
 namespace qt {
 
 SizeRequests::Decision SizeRequests::decide(QSize wanted, QSize current, std::int64_t nowMs) {
-    if (wanted == current) return {};
+    if (wanted == current || (given_.isValid() && given_ == current)) return {};
     if (asked_ == wanted && answer_ == current && nowMs - askedAt_ < answerMs) {
         const std::int64_t due = askedAt_ + answerMs;
         if (retryAt_ == due) return {};  // already told
@@ -16,8 +16,11 @@ SizeRequests::Decision SizeRequests::decide(QSize wanted, QSize current, std::in
     return {.ask = true, .retryAt = std::nullopt};
 }
 
-void SizeRequests::resized(QSize size) {
-    if (asked_ && size != *asked_) answer_ = size;
+void SizeRequests::resized(QSize size, std::int64_t nowMs, bool buttonHeld) {
+    if (given_.isValid() && size != given_) given_ = QSize();
+    if (!asked_ || size == *asked_) return;
+    answer_ = size;
+    if (!buttonHeld && nowMs - askedAt_ < answerMs) given_ = size;
 }
 
 }  // namespace qt

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/PixelBoxes.h"
 #include "toolkit/Form.h"
 #include "toolkit/Geometry.h"
 
@@ -19,22 +20,22 @@ inline QRectF toPixels(const tk::RectF& box) {
 
 // The pixels a change of `box` may touch on a window of `size`: rounded outwards, one more all
 // round for antialiased edges, and clamped first, as a box can be far larger than any window.
+inline QRect toQRect(const host::PixelBox& b) {
+    return QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+}
+
+inline host::PixelBox toPixelBox(const QRect& r) {
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
 inline QRect dirtyPixels(const tk::RectF& box, QSize size) {
-    constexpr double k = tk::twipsPerPixel;
-    const auto clampX = [&](double v) { return std::clamp(v, -1.0, size.width() + 1.0); };
-    const auto clampY = [&](double v) { return std::clamp(v, -1.0, size.height() + 1.0); };
-    const double left = clampX(std::floor(std::min(box.left, box.right()) / k) - 1);
-    const double right = clampX(std::ceil(std::max(box.left, box.right()) / k) + 1);
-    const double top = clampY(std::floor(std::min(box.top, box.bottom()) / k) - 1);
-    const double bottom = clampY(std::ceil(std::max(box.top, box.bottom()) / k) + 1);
-    return QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1));
+    return toQRect(host::dirtyPixels(box, {size.width(), size.height()}));
 }
 
 // The client size the model gives a form, in whole logical pixels.
 inline QSize clientPixels(const tk::Form& form) {
-    constexpr double k = tk::twipsPerPixel;
-    const auto px = [](double v) { return int(std::clamp(std::round(v), 0.0, 16777215.0)); };
-    return {px(form.clientWidth() / k), px(form.clientHeight() / k)};
+    const host::PixelSize size = host::clientPixels(form);
+    return {size.width, size.height};
 }
 
 }  // namespace qt

@@ -1,5 +1,6 @@
 #include "WindowPlace.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+
+#include "X11Frame.h"
 
 namespace qt {
 
@@ -23,7 +26,7 @@ WindowPlace::WindowPlace(QWidget& window, bool keepsSize, std::function<void()> 
     placeSettle_.setSingleShot(true);
     connect(&placeSettle_, &QTimer::timeout, this, [this] {
         if (window_.windowState() == Qt::WindowNoState && !placeBack_.isActive())
-            place_ = window_.pos();
+            place_ = clientCorner();
     });
     connect(&placeBack_, &QTimer::timeout, this, [this] { putBack(); });
     holdEnd_.setSingleShot(true);
@@ -35,6 +38,29 @@ WindowPlace::WindowPlace(QWidget& window, bool keepsSize, std::function<void()> 
     connect(window_.windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState s) {
         if (s == Qt::WindowMaximized || s == Qt::WindowFullScreen) hold();
     });
+    connect(window_.windowHandle(), &QWindow::screenChanged, this,
+            [this](QScreen* s) { watchScreen(s); });
+    watchScreen(window_.windowHandle()->screen());
+}
+
+void WindowPlace::watchScreen(QScreen* screen) {
+    disconnect(screenWatch_);
+    if (screen)
+        screenWatch_ =
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { screenChanged(); });
+}
+
+// Positions are the client area's (QWindow's), which the window system reports as they are;
+// the frame around it is the window manager's word where it gives one, else Qt's.
+QPoint WindowPlace::clientCorner() const {
+    const QWindow* w = window_.windowHandle();
+    return w ? w->position() : window_.geometry().topLeft();
+}
+
+QMargins WindowPlace::frameMargins() const {
+    if (const std::optional<QMargins> m = x11FrameExtents(window_)) return *m;
+    const QRect f = window_.frameGeometry(), g = window_.geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
 // --- centring
@@ -45,25 +71,35 @@ void WindowPlace::centre() {
     framing_.start(framingLookMs);
 }
 
-// Where the corner of what the player sees as the window, frame and caption included, stands when
-// it is centred: Qt's frame geometry is the client area until the window manager has framed it
-// (it reports _NET_FRAME_EXTENTS then). Larger than the screen: the frame's corner on it, so the
-// caption can still be reached.
+// Where the client area's corner stands when what the player sees as the window, frame and caption
+// included, is centred. Larger than the screen: the frame's corner on it, so the caption can
+// still be reached.
 std::optional<QPoint> WindowPlace::centredCorner() const {
     const QScreen* s = window_.screen();
     if (!s) return std::nullopt;
     const QRect screenArea = s->availableGeometry();
+    const QMargins m = frameMargins();
     const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                              window_.frameGeometry().size(), screenArea);
-    return QPoint(std::max(centred.left(), screenArea.left()),
-                  std::max(centred.top(), screenArea.top()));
+                                              window_.size().grownBy(m), screenArea);
+    return QPoint(std::max(centred.left(), screenArea.left()) + m.left(),
+                  std::max(centred.top(), screenArea.top()) + m.top());
 }
 
+// Moved by its client area's corner: Qt tells the window manager so (static gravity), and
+// needs no frame of its own reckoning for it.
 void WindowPlace::centreFrame() {
     const std::optional<QPoint> corner = centredCorner();
     if (!corner) return;
-    if (*corner != window_.frameGeometry().topLeft()) window_.move(*corner);  // the frame's corner
+    window_.winId();  // the native window, to be placed before it is first shown
+    if (*corner != clientCorner()) window_.windowHandle()->setPosition(*corner);
     place_ = *corner;
+}
+
+void WindowPlace::screenChanged() {
+    const QScreen* s = window_.screen();
+    if (!s || window_.windowState() != Qt::WindowNoState) return;
+    const QRect frame = QRect(clientCorner(), window_.size()).marginsAdded(frameMargins());
+    if (!s->availableGeometry().contains(frame)) centreFrame();
 }
 
 // Qt's frame geometry is the client area until the window manager has framed the window, and for
@@ -71,6 +107,7 @@ void WindowPlace::centreFrame() {
 // starts at 10 x 10): centring on that put the window's corner at the middle of the screen. Only a
 // frame around the whole client area counts.
 bool WindowPlace::framed() const {
+    if (x11FrameExtents(window_)) return true;  // the window manager's own word
     const QRect frame = window_.frameGeometry();
     return frame.size() != window_.size() && frame.contains(window_.geometry());
 }
@@ -85,7 +122,7 @@ void WindowPlace::centreOnceFramed() {
     if (centring_.elapsed() <= framingMs) {
         if (!framed() || window_.isMaximized() || window_.isFullScreen() || window_.isMinimized())
             return;
-        if (centredCorner() != window_.frameGeometry().topLeft()) {
+        if (centredCorner() != clientCorner()) {
             centreFrame();
             centredSince_.invalidate();
             return;
@@ -112,6 +149,14 @@ void WindowPlace::moved() {
 void WindowPlace::stateChanged() {
     if (!keepsSize_ || !(window_.windowState() & wholeScreen)) return;
     placeSettle_.stop();  // the move to the corner came just before the state: not the player's
+    // Put back at once by a window system that insists: played at the size given, held (nothing
+    // asked of its size) while it lasts.
+    const bool insists = sinceRefusal_.isValid() && sinceRefusal_.elapsed() < insistMs;
+    if (insists) {
+        QTimer::singleShot(0, this, [this] { fill(); });
+        return;
+    }
+    remapped_ = false;
     // Turned back after the window system has had its say, not inside its own event.
     QTimer::singleShot(0, this, [this] { refuse(); });
 }
@@ -144,6 +189,7 @@ bool WindowPlace::holding(QSize wanted) {
 // is found elsewhere.
 void WindowPlace::refuse() {
     placeSettle_.stop();
+    sinceRefusal_.start();
     window_.setWindowState(window_.windowState() & ~wholeScreen);
     heldUntil_ = clock_.elapsed() + holdMs;
     holdEnd_.start(holdMs);
@@ -151,10 +197,31 @@ void WindowPlace::refuse() {
     placeBack_.start(placeBackMs);
 }
 
+// A Wayland compositor's size for the state comes with the state, while the window still holds to
+// its own size, and Qt clamps it: taken now, as the compositor gave it (the screen, less Qt's
+// own title bar). An X11 window manager sets the size itself.
+void WindowPlace::fill() {
+    const QScreen* s = window_.screen();
+    if (!s || QGuiApplication::platformName().startsWith(QLatin1String("xcb"))) return;
+    const Qt::WindowStates state = window_.windowState();
+    if (!(state & wholeScreen)) return;
+    const QRect area = (state & Qt::WindowFullScreen) ? s->geometry() : s->availableGeometry();
+    window_.resize(area.size().shrunkBy(window_.windowHandle()->frameMargins()));
+}
+
 void WindowPlace::putBack() {
     if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
+    // A window manager that never heard the refusal (awesome 4.3 keeps its own maximised flag
+    // that no _NET_WM_STATE message clears) forgets the state when the window is shown anew.
+    if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && x11WholeScreen(window_)) {
+        remapped_ = true;
+        window_.hide();
+        x11ForgetWholeScreen(window_);  // Qt keeps what it finds on a withdrawn window
+        window_.show();
+        return;
+    }
     if (window_.windowState() != Qt::WindowNoState) return;
-    if (window_.pos() != place_) window_.move(place_);
+    if (clientCorner() != place_) window_.windowHandle()->setPosition(place_);
 }
 
 }  // namespace qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace qt {
@@ -30,12 +32,16 @@ public:
     // From the window's own events.
     void moved();
     void stateChanged();
+    // The screen changed its size (RandR): a window no longer wholly on it is centred again.
+    void screenChanged();
 
     // True while the window system holds the window maximised or fullscreen, or has not yet given
     // it back its own size: nothing may be asked of its size then (see hold()).
     bool holding(QSize wanted);
 
 private:
+    QMargins frameMargins() const;
+    QPoint clientCorner() const;
     bool framed() const;
     std::optional<QPoint> centredCorner() const;
     void centreFrame();
@@ -43,8 +49,12 @@ private:
     void hold();
     void refuse();
     void putBack();
+    void fill();
+
+    void watchScreen(QScreen* screen);
 
     QWidget& window_;
+    QMetaObject::Connection screenWatch_;
     const bool keepsSize_;
     std::function<void()> askSize_;
     QElapsedTimer clock_;
@@ -58,7 +68,8 @@ private:
     QElapsedTimer centredSince_;
     static constexpr std::int64_t framingSettleMs = 500;
 
-    // Where the player left the frame's corner.
+    // Where the player left the client area's corner: Qt's frame position is off by the frame
+    // where Qt does not know it, and a move to it would walk the window down by its title bar.
     QPoint place_;
     QTimer placeSettle_;
     QTimer placeBack_;
@@ -69,6 +80,12 @@ private:
 
     // Maximised or fullscreen by the window system, and not yet back.
     bool held_ = false;
+    // A window system that puts the whole-screen state back at once insists (cage maximises
+    // every window, awesome 4.3 never hears an un-maximise): refused once, then played at the
+    // size given, or on X11 shown anew once, where the window manager forgets what it did.
+    QElapsedTimer sinceRefusal_;
+    bool remapped_ = false;
+    static constexpr std::int64_t insistMs = 1000;
     std::int64_t heldUntil_ = 0;
     QTimer holdEnd_;
     static constexpr int holdMs = 500;

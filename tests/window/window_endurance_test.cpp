@@ -193,6 +193,11 @@ std::optional<int> finish(Game& game, std::chrono::milliseconds timeout, bool pa
         return std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     };
     if (game.edition() == Edition::One) {
+        // With no window manager to pass a close request on, the window's own close at once.
+        if (game.session().options().windowManager == WindowManager::Bare) {
+            game.windows().sendDeleteWindow(game.window());
+            return game.waitExit(left());
+        }
         game.windows().requestClose(game.window());
         if (const auto code = game.waitExit(std::min(left(), std::chrono::milliseconds(15s))))
             return code;
@@ -502,11 +507,21 @@ struct Flood {
     }
 };
 
+// The floods run with no window manager. Every key Qt is given sets _NET_WM_USER_TIME on the
+// window, and a window manager reads each one back: openbox spends some 0.25 ms of CPU on each,
+// so the floods' 200,000 keys leave it a minute of work on a quiet machine and several on a busy
+// one, and whatever the game asks of it meanwhile (mapping the game-over window, a close) waits
+// behind them. A player's keys, a hundred a second at the most, cost it nothing; the floods test
+// the program, not the window manager.
+SessionOptions floodSession() {
+    return {.windowManager = WindowManager::Bare};
+}
+
 constexpr int floodMoves = 100000, floodKeys = 100000;
 constexpr auto repeatFor = 3s;
 
 TEST(Flooded, Edition2StillAnswersAtOnce) {
-    XSession session;
+    XSession session(floodSession());
     Game game{session, Edition::Two};
     Flood flood{game};
     game.focus();
@@ -560,7 +575,7 @@ TEST(Flooded, Edition2StillAnswersAtOnce) {
 }
 
 TEST(Flooded, Edition1StillAnswersAtOnce) {
-    XSession session;
+    XSession session(floodSession());
     Game game{session, Edition::One};
     Flood flood{game};
     game.focus();

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QPainter>
+#include <QRegion>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QWidget;
+struct wl_buffer;
+struct wl_compositor;
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct wl_subcompositor;
+struct wl_subsurface;
+struct wl_surface;
+
+namespace qt {
+
+// Puts the changed boxes of a window's backing-store image on the screen through a Wayland
+// surface of our own. Qt 6.4's shared-memory backing store copies the whole previous buffer (1.5
+// MB for edition 2) into the next one at every paint, and asks for a frame callback at every
+// flush, which wakes its two Wayland threads and the main thread once more.
+//
+// Ours is a sub-surface laid over the client area of Qt's surface (Qt's own title bar, where Qt
+// draws one, stays Qt's), taking no input, so pointer and keys still go to Qt's surface below.
+// The boxes are painted into Qt's image, as Qt would, and copied from it into our shared-memory
+// buffer: Qt's image is always whole and current, for Qt's own repaints (an exposure, a resize).
+//
+// One buffer, attached again with each tick's boxes damaged. Weston and kwin keep a buffer until
+// another one is attached and answer each other one with a release: a wake-up of Qt's two Wayland
+// threads and the main thread, at every tick, which a second buffer would cost. So ours is
+// written while the compositor may hold it; the price: a repaint of the compositor that reads a
+// box while it is being written shows half of it, for one frame. Sway and mutter copy the buffer
+// at the commit and let go of it at once.
+//
+// None off Wayland, on another Qt than 6.4 (what it relies on of Qt's Wayland platform, beyond
+// its public interface, may change), with QT_SCALE_FACTOR, or where the compositor lacks a piece:
+// Qt's backing store serves there.
+class WaylandSurface : public QObject {
+public:
+    static std::unique_ptr<WaylandSurface> open(QWidget& widget);
+    ~WaylandSurface() override;
+
+    // Paints `boxes` (logical pixels of the widget) into `image`, its backing store's, with
+    // `paint`, and puts them on the screen. The painter stays on the image from call to call.
+    void paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
+    // Lets go of the image: Qt is about to paint into it, or to make it anew. Ours then shows
+    // Qt's picture whole, once Qt has painted it.
+    void release();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct Buffer;
+    WaylandSurface(QWidget& widget, wl_display* display);
+    bool bound() const { return compositor_ && subcompositor_ && shm_; }
+    static void global(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+    // Our surface over Qt's current one (Qt makes a new one each time the window is shown).
+    bool follow(wl_surface* parent);
+    void dropSurface();
+    void place();
+    static QRegion everything() { return QRegion(0, 0, 1 << 16, 1 << 16); }
+    void show(const QImage& image, QRegion boxes);
+    void showWhole();
+
+    QWidget& widget_;
+    wl_display* display_;
+    wl_event_queue* queue_;
+    wl_display* wrapper_;  // the display on our queue
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wl_surface* parent_ = nullptr;  // Qt's
+    wl_surface* surface_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    std::unique_ptr<Buffer> buffer_;
+    QRegion stale_;  // device pixels our buffer lacks of Qt's image
+    bool wholeQueued_ = false;
+    bool placed_ = false;
+    QPoint placedAt_;
+    QPainter painter_;
+};
+
+}  // namespace qt

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "host/PixelBoxes.h"
+#include "host/Scheme.h"
+#include "host/ShapeGeometry.h"
+
+namespace web {
+
+// How a window is framed on the page.
+struct WindowLook {
+    std::string caption;
+    host::PixelSize client;
+    bool resizable = false;  // a frame with a maximise button may be sized and maximised
+    bool centred = false;    // else it opens where the page puts a new window
+};
+
+// What the web host asks of the page: windows as boxes in it, drawing on each window's client area
+// in logical pixels, and one wake-up timer. The browser's side is PageBridge; tests record it.
+class Page {
+public:
+    virtual ~Page() = default;
+
+    virtual void showWindow(int id, const WindowLook& look) = 0;
+    virtual void hideWindow(int id) = 0;
+    virtual void sizeWindow(int id, host::PixelSize client) = 0;
+
+    // Painting one box: clipped to it, on the window's background, back to front.
+    virtual void beginBox(int id, const host::PixelBox& box, host::Rgb background) = 0;
+    virtual void endBox(int id) = 0;
+    virtual void fillRect(int id, const host::PixelBox& box, host::Rgb colour) = 0;
+    virtual void shape(int id, const host::ShapeGeometry& g, host::Rgb fill, host::Rgb border) = 0;
+    // Left-aligned, one line from the top of the box, clipped to it, on `back`.
+    virtual void text(int id, double left, double top, double width, double height,
+                      const std::string& caption, double pixelSize, host::Rgb fore,
+                      host::Rgb back) = 0;
+    virtual void button(int id, const host::PixelBox& box, const std::string& caption,
+                        double pixelSize, bool pressed, bool focused) = 0;
+
+    // Milliseconds of a monotonic clock (performance.now()).
+    virtual double now() = 0;
+    // One wake-up `ms` from now, replacing any armed; a negative `ms` disarms it.
+    virtual void armWake(double ms) = 0;
+
+    // The program has ended; `error` is empty when it ended as programs do.
+    virtual void ended(const std::string& program, const std::string& error) = 0;
+};
+
+}  // namespace web

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""ZorviksTegulon played in headless Chromium: what the player sees on the page, from the first
+frame to END."""
+
+import time
+
+import play
+
+# The keys as the browser reports them under a few layouts: keyCode, key, code.
+US_O, DE_R, DE_Y, RU_O = (79, "o", "KeyO"), (82, "r", "KeyR"), (89, "y", "KeyZ"), (79, "щ", "KeyO")
+US_P = (80, "p", "KeyP")
+US_MINUS, DE_MINUS = (189, "-", "Minus"), (189, "-", "Slash")
+DE_PLUS, US_EQUALS = (187, "+", "BracketRight"), (187, "=", "Equal")
+DE_DEAD_ACUTE = (187, "Dead", "Equal")
+US_COMMA, FR_COMMA, RU_PERIOD = (188, ",", "Comma"), (188, ",", "KeyM"), (190, "ю", "Period")
+KEYPAD_4, KEYPAD_6 = (100, "4", "Numpad4", 3), (102, "6", "Numpad6", 3)
+SHIFT = 8  # the protocol's modifier bit
+
+
+class Edition2(play.PageTest):
+
+    def pause_and_place(self, x, y):
+        """Stops the ball with P and puts it at x, y (its corner) with Shift."""
+        self.key(*US_P)
+        self.move(x, y, modifiers=SHIFT)
+
+    def test_opens_centred_at_its_size_with_the_wall_and_labels_painted(self):
+        [w] = self.windows()
+        self.assertEqual(w["caption"], "Zorvik's Crazy Tegulon")
+        # 10005 x 8625 twips outside, held; centred in the page below its header.
+        self.assertEqual((w["width"], w["height"]), (667, 575))
+        desk = self.b.evaluate("(() => { const r = document.getElementById('desk')"
+                               ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                               "r.top + r.height / 2]; })()")
+        self.assertAlmostEqual(w["left"] + w["width"] / 2, desk[0], delta=1)
+        self.assertAlmostEqual(w["top"] + w["height"] / 2, desk[1], delta=1)
+        self.assertEqual(self.b.evaluate("[__probe.canvas(0).width, __probe.canvas(0).height]"),
+                         [659, 548])
+        wall = self.find(play.YELLOW)
+        self.assertGreater(wall["count"], 100000)  # 168 bricks of about 47 by 15
+        self.assertEqual((round(wall["left"]), round(wall["top"])), (41, 57))  # inside the border
+        self.assertGreater(self.find(play.BLACK, (30, 518, 130, 548), tolerance=60)["count"], 80,
+                           "the score's label")
+        self.assertGreater(self.find(play.BLACK, (515, 518, 630, 548), tolerance=60)["count"], 80,
+                           "the lives' label")
+        self.screenshot("edition2-start.png")
+
+    def test_ticks_64_times_a_second(self):
+        start = self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
+        time.sleep(2)
+        end = self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
+        seconds = (end[1] - start[1]) / 1000
+        rate = (end[0] - start[0]) / seconds
+        # Never more than the clock's 64 (late ticks merge); a busy machine may make a few late.
+        self.assertLessEqual(rate, 64 + 1.5 / seconds)
+        self.assertGreater(rate, 56)
+
+    def test_the_paddle_follows_the_pointer_and_keypad_4_and_6_step_it(self):
+        for x in (150, 420):
+            self.move(x, 450)  # below the wall: over a brick the form hears no move
+            paddle = self.find(play.BLACK, (0, 490, 659, 515))
+            self.assertAlmostEqual(paddle["x"], x, delta=2)
+        self.key(*KEYPAD_4)
+        self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 420 - 44.5, delta=2)
+        self.key(*KEYPAD_6, times=2)
+        self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 420 + 44.5, delta=2)
+
+    def test_o_r_and_y_recolour_the_wall_under_any_layout(self):
+        for key, colour in ((US_O, play.ORANGE), (DE_R, play.RED), (DE_Y, play.YELLOW),
+                            (RU_O, play.ORANGE)):
+            self.key(*key)
+            self.assertGreater(self.find(colour)["count"], 100000, key)
+            others = {play.YELLOW, play.ORANGE, play.RED} - {colour}
+            self.assertEqual(sum(self.find(c)["count"] for c in others), 0, key)
+
+    def test_p_pauses_and_resumes(self):
+        self.pause_and_place(300, 440)
+        before = self.ball()
+        time.sleep(0.3)
+        self.assertEqual(self.ball(), before)
+        self.key(*US_P)
+        self.sleep_ticks(5)
+        self.assertNotEqual(self.ball()["x"], before["x"])
+
+    def test_shift_places_the_ball_under_the_pointer(self):
+        self.pause_and_place(200, 430)
+        ball = self.ball()
+        # The ball's box has its corner under the pointer; the circle inside it, one pixel in.
+        self.assertAlmostEqual(ball["left"], 200, delta=2)
+        self.assertAlmostEqual(ball["top"], 430, delta=2)
+        self.move(260, 400)  # without Shift it stays
+        self.assertEqual(self.ball()["left"], ball["left"])
+
+    def test_minus_and_plus_set_the_step_and_the_dead_key_does_nothing(self):
+        self.pause_and_place(300, 420)
+        self.key(*US_P)  # going again, and the step down to 0 from 50
+        self.key(*US_MINUS, times=30)
+        self.key(*DE_MINUS, times=25)
+        self.sleep_ticks(3)
+        still = self.ball()
+        self.sleep_ticks(20)
+        self.assertEqual(self.ball(), still, "a step of 0 keeps the ball where it is")
+        self.key(*DE_DEAD_ACUTE, times=6)
+        self.sleep_ticks(20)
+        self.assertEqual(self.ball(), still, "the dead key is no plus key")
+        self.key(*DE_PLUS, times=3)
+        self.key(*US_EQUALS, times=3)  # a step of 6 twips: a pixel every few ticks
+        self.sleep_ticks(30)
+        moved = self.ball()
+        self.assertAlmostEqual(abs(moved["x"] - still["x"]), 30 * 6 / 15, delta=3)
+
+    def ball_size(self):
+        ball = self.ball()
+        return ball["right"] - ball["left"] + 2  # and its black outline
+
+    def test_comma_and_full_stop_halve_and_double_the_ball(self):
+        self.pause_and_place(300, 400)
+        self.assertAlmostEqual(self.ball_size(), 14, delta=1)
+        self.key(*US_COMMA)
+        self.assertAlmostEqual(self.ball_size(), 7, delta=1)
+        self.key(*FR_COMMA)  # 52 twips: still above the smallest
+        self.assertAlmostEqual(self.ball_size(), 3.5, delta=1.5)
+        self.key(*RU_PERIOD, times=3)
+        self.assertAlmostEqual(self.ball_size(), 28, delta=1)
+
+    def ball_speed(self):
+        """The ball's pixels a second across, measured on the page's own clock."""
+        self.move(330, 450)
+        self.move(330, 430, modifiers=SHIFT)
+        probe = "[__probe.find(0, %d, [0, 380, 659, 490]).x, performance.now()]" % play.BALL_GREY
+        first = self.b.evaluate(probe)
+        time.sleep(0.15)
+        second = self.b.evaluate(probe)
+        return abs(second[0] - first[0]) / (second[1] - first[1]) * 1000
+
+    def test_the_right_button_slows_the_ball_and_the_left_speeds_it_with_no_menu(self):
+        self.b.evaluate("document.addEventListener('contextmenu', (e) => "
+                        "{ window.__menu = !e.defaultPrevented; })")
+        fast = self.ball_speed()
+        for _ in range(4):  # 1 to 21 ms: a tick every second quantum
+            self.move(330, 450, buttons=2, button="right")
+        self.click(330, 450, button="right")
+        slow = self.ball_speed()
+        self.assertAlmostEqual(slow / fast, 0.5, delta=0.2)
+        self.assertFalse(self.b.evaluate("window.__menu === true"), "the browser's menu came")
+        self.b.mouse("mousePressed", *self.at(330, 450), button="left", buttons=1)
+        for _ in range(4):
+            self.move(330, 450, buttons=1, button="left")
+        self.b.mouse("mouseReleased", *self.at(330, 450), button="left", buttons=0)
+        self.flush()
+        self.assertAlmostEqual(self.ball_speed() / fast, 1, delta=0.25)
+
+    def at(self, x, y, window=0):
+        ox, oy = self.origin(window)
+        return ox + x, oy + y
+
+    def test_a_finger_steers_the_paddle(self):
+        self.b.touch("touchStart", *self.at(200, 450))
+        self.b.touch("touchMove", *self.at(480, 450))
+        self.b.touch("touchEnd", 0, 0)
+        self.flush()
+        self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 480, delta=2)
+
+    def reach_game_over(self):
+        # A ball larger than the field, in its top corner, misses every other tick.
+        self.key(190, ".", "Period", times=8)
+        self.move(2, 2, modifiers=SHIFT)
+        self.sleep_ticks(20)
+        self.move(330, 470)  # a pointer move decides the end of the game
+        self.b.wait_for("__probe.windows().length === 1 && "
+                        "__probe.windows()[0].querySelector('.title').textContent !== "
+                        "\"Zorvik's Crazy Tegulon\"")
+
+    def test_game_over_shows_the_score_and_end_ends_the_program(self):
+        self.reach_game_over()
+        self.assertGreater(self.find(play.BLACK, tolerance=60)["count"], 300, "the final score")
+        self.screenshot("edition2-game-over.png")
+        self.click(280 + 56, 120 + 24)  # END
+        self.b.wait_for("document.body.classList.contains('ended')")
+        self.assertIn("ZorviksTegulon has ended", self.status())
+        self.assertIn("Play again", self.status())
+
+    def test_enter_on_the_game_over_window_presses_end(self):
+        self.reach_game_over()
+        self.key(13, "Enter", "Enter")
+        self.b.wait_for("document.body.classList.contains('ended')")
+        self.assertIn("ZorviksTegulon has ended", self.status())
+
+    def ticks_and_time(self):
+        return self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
+
+    def assert_merged(self, before, after, start, end):
+        """Half a second or more went by with only a few ticks, and the ball moved for those."""
+        ticks = end[0] - start[0]
+        self.assertGreaterEqual(end[1] - start[1], 500)
+        self.assertLessEqual(ticks, 8, "a burst of the ticks missed")
+        step = 50 / 15  # each timer's step, across and down
+        self.assertAlmostEqual(abs(after["x"] - before["x"]), ticks * step, delta=step + 1)
+
+    def test_a_stalled_page_runs_its_late_ticks_as_one_and_then_the_key_that_came(self):
+        self.pause_and_place(300, 440)
+        self.key(*US_P)
+        self.sleep_ticks(2)
+        before, start = self.ball(), self.ticks_and_time()
+        # The page's thread busy for half a second while O is pressed.
+        self.b.post("Runtime.evaluate",
+                    {"expression": "{ const t = performance.now(); "
+                                   "while (performance.now() - t < 500); }"})
+        self.key(*US_O)
+        after, end = self.ball(), self.ticks_and_time()
+        self.assert_merged(before, after, start, end)
+        self.assertGreater(self.find(play.ORANGE)["count"], 100000)
+
+    def test_a_frozen_tab_comes_back_with_no_burst_of_ticks(self):
+        self.pause_and_place(300, 440)
+        self.key(*US_P)
+        self.sleep_ticks(2)
+        before, start = self.ball(), self.ticks_and_time()
+        self.b.send("Page.setWebLifecycleState", {"state": "frozen"})
+        time.sleep(1)
+        self.b.send("Page.setWebLifecycleState", {"state": "active"})
+        after, end = self.ball(), self.ticks_and_time()
+        self.assert_merged(before, after, start, end)
+
+    def test_closing_the_window_ends_the_program_and_says_how_to_play_again(self):
+        self.b.evaluate("document.querySelector('.window .close').click()")
+        self.b.wait_for("document.body.classList.contains('ended')")
+        self.assertIn("ZorviksTegulon has ended", self.status())
+        self.assertEqual(self.b.evaluate("[...document.querySelectorAll('#status a')]"
+                                         ".map((a) => a.textContent)"),
+                         ["Play again", "Play Tegulon"])
+
+
+class Edition2AtTwiceTheScale(play.PageTest):
+    scale = 2
+
+    def test_the_canvas_has_a_pixel_for_every_device_pixel(self):
+        self.assertEqual(self.b.evaluate("[__probe.canvas(0).width, __probe.canvas(0).height]"),
+                         [1318, 1096])
+        self.assertEqual(self.windows()[0]["width"], 667)
+        # Brick edges on whole device pixels: the wall's top row starts sharp.
+        self.assertEqual(self.find(play.YELLOW)["top"] * 2, 114)
+        self.screenshot("edition2-start@2x.png")
+
+
+class Edition2OnAPhone(play.PageTest):
+    """A page narrower than the window: it is shown whole, smaller, and a finger still steers."""
+    width, height = 390, 700
+
+    def test_the_window_is_shown_whole_and_a_finger_steers_the_paddle(self):
+        [w] = self.windows()
+        self.assertLessEqual(w["left"] + w["width"], 390)
+        self.assertAlmostEqual(w["width"] / 667, 390 / 667, delta=0.01)
+        # The program's own size, and a device pixel for every canvas pixel.
+        self.assertEqual(self.b.evaluate("parseFloat(__probe.canvas(0).style.width)"), 659)
+        self.assertEqual(self.b.evaluate("__probe.canvas(0).width"), round(659 * 390 / 667))
+        self.assertGreater(self.find(play.YELLOW)["count"], 100000)
+        scale = w["width"] / 667
+        ox, oy = self.origin()
+        self.b.touch("touchStart", ox + 100 * scale, oy + 450 * scale)
+        self.b.touch("touchMove", ox + 500 * scale, oy + 450 * scale)
+        self.b.touch("touchEnd", 0, 0)
+        self.flush()
+        self.assertAlmostEqual(self.find(play.BLACK, (0, 490, 659, 515))["x"], 500, delta=3)
+        self.screenshot("edition2-phone.png")
+
+
+if __name__ == "__main__":
+    play.main()

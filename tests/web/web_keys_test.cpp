@@ -1,0 +1,49 @@
+// The browser's key events to the desktop's key codes.
+
+#include <gtest/gtest.h>
+
+#include "toolkit/Keys.h"
+#include "web/KeyCodes.h"
+
+namespace {
+
+struct Case {
+    const char* what;
+    web::BrowserKey key;
+    int code;
+};
+
+TEST(WebKeys, GiveTheCodesTheDesktopGives) {
+    namespace key = tk::key;
+    const Case cases[] = {
+        {"us O", {79, "o", "KeyO"}, key::o},
+        {"Shift+O", {79, "O", "KeyO"}, key::o},
+        {"us equals", {187, "=", "Equal"}, key::oemPlus},
+        {"de plus, right of the umlauts", {187, "+", "BracketRight"}, key::oemPlus},
+        {"de dead acute, right of sharp s", {187, "Dead", "Equal"}, key::oem8},
+        {"ch dead circumflex", {187, "Dead", "Equal"}, key::oem8},
+        {"fr dead circumflex keeps its own code", {221, "Dead", "BracketLeft"}, key::oem6},
+        {"fr comma, where us has M", {188, ",", "KeyM"}, key::oemComma},
+        {"fr A, where us has Q", {65, "a", "KeyQ"}, 'A'},
+        {"ru full stop key, us slash", {191, ".", "Slash"}, key::oem2},
+        {"ru comma place (be)", {188, "б", "Comma"}, key::oemComma},
+        {"ru minus", {189, "-", "Minus"}, key::oemMinus},
+        {"keypad 4, Num Lock on", {100, "4", "Numpad4", 3, true}, key::numpad4},
+        {"keypad 4, Num Lock off", {37, "ArrowLeft", "Numpad4", 3, false}, key::left},
+        {"keypad 6 given a wrong keyCode", {0, "6", "Numpad6", 3, false}, key::numpad6},
+        {"keypad 6 named by nothing but the lock",
+         {0, "Unidentified", "Numpad6", 3, true},
+         key::numpad6},
+        {"keypad 5, Num Lock off", {12, "Clear", "Numpad5", 3, false}, 12},
+        {"keypad decimal", {110, ",", "NumpadDecimal", 3, true}, key::numpadDecimal},
+        {"keypad plus is not the equals key", {107, "+", "NumpadAdd", 3, true}, key::numpadAdd},
+        {"keypad equals", {187, "=", "NumpadEqual", 3, true}, key::numpadEqual},
+        {"main 4 is not keypad 4", {52, "4", "Digit4"}, '4'},
+        {"AltGr", {225, "AltGraph", "AltRight", 2}, key::alt},
+        {"an input method's key", {229, "Process", "KeyA"}, 0},
+        {"unknown", {0, "Unidentified", ""}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(web::virtualKey(c.key), c.code) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Every close ends the program, natively on Wayland, under each desktop's compositor: 100 closes
+// each under sway, kwin_wayland and mutter, half of them edition 2's and half edition 1's, ten
+// programs at a time. Qt 6.4 could hang as it took its Wayland display down after the close (its
+// event thread left waiting in wl_display_read_events): under sway 7 of 100 did. A close is sent
+// as the window's close button would send it, once the windows are configured, and again until
+// each program's trace shows that it came; then the program must be gone with 0 within 20 s. In
+// each ten, one is stopped while its close arrives, and let go half a second later.
+//
+// The plain build's programs, as the package has them (fast to start, so the hundred closes take
+// seconds); the sanitizer build's where there is no plain build.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Game.h"
+#include "Wait.h"
+#include "WaylandDesktop.h"
+
+namespace {
+
+using namespace xdriver;
+
+constexpr int closes = 100;
+constexpr int atATime = 10;
+
+std::string programPath(Edition e) {
+    const std::string plain = TEGULON_PLAIN_BUILD;
+    if (!plain.empty()) {
+        const auto path =
+            std::filesystem::path(plain) / (e == Edition::Two ? "ZorviksTegulon" : "Tegulon");
+        if (std::filesystem::exists(path)) return path.string();
+    }
+    return program(e).path;
+}
+
+// The lines a program wrote that are not its WAYLAND_DEBUG trace (those begin with "[").
+std::string ownLines(const std::string& output) {
+    std::istringstream in(output);
+    std::string line, own;
+    while (std::getline(in, line))
+        if (!line.empty() && line.front() != '[') own += line + "\n";
+    return own;
+}
+
+class WaylandCloses : public ::testing::TestWithParam<Compositor> {};
+
+TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
+    WaylandDesktop desktop(GetParam());
+    if (!desktop.missing().empty()) GTEST_SKIP() << desktop.missing();
+    int ended = 0;
+    std::string failures;
+    for (int first = 0; first < closes; first += atATime) {
+        std::vector<Process> games;
+        std::vector<std::string> names;
+        for (int i = first; i < first + atATime; ++i) {
+            const Edition e = i % 2 ? Edition::One : Edition::Two;
+            names.push_back("close " + std::to_string(i + 1) +
+                            (e == Edition::Two ? " (edition 2)" : " (edition 1)"));
+            games.push_back(desktop.start({programPath(e)}, "game-" + std::to_string(i)));
+        }
+        const auto waiting = [&](Process& g) {
+            return g.running() && !traceShowsClose(g.output());
+        };
+        waitUntil(
+            [&] {
+                for (Process& g : games)
+                    if (g.running() && !traceShowsConfigured(g.output())) return false;
+                return true;
+            },
+            30s);
+        // One of them stopped for a moment while its close arrives, as a loaded machine may hold
+        // it (not under mutter, whose Alt+F4 goes to whichever window has the keyboard).
+        if (GetParam() != Compositor::Mutter && games[3].running()) {
+            games[3].signal(SIGSTOP);
+            desktop.close(games[3].pid());
+            std::this_thread::sleep_for(500ms);
+            games[3].signal(SIGCONT);
+        }
+        // Sway and kwin close the window of a process; mutter's Alt+F4 the one with the
+        // keyboard, which goes to another window as each goes.
+        waitUntil(
+            [&] {
+                bool any = false;
+                for (Process& g : games)
+                    if (waiting(g)) {
+                        any = true;
+                        if (GetParam() != Compositor::Mutter) desktop.close(g.pid());
+                    }
+                if (any && GetParam() == Compositor::Mutter) desktop.close(0);
+                return !any;
+            },
+            60s, 300ms);
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            Process& g = games[i];
+            if (!traceShowsClose(g.output()) && g.running()) {
+                failures += names[i] + ": the compositor's close never came\n";
+                continue;
+            }
+            const auto code = g.waitExit(20s);
+            if (code == 0)
+                ++ended;
+            else
+                failures += names[i] + ": " +
+                            (code ? "exit code " + std::to_string(*code)
+                                  : std::string("still running 20 s after the close")) +
+                            "\n" + ownLines(g.output());
+        }
+    }
+    EXPECT_EQ(ended, closes) << nameOf(GetParam()) << ":\n" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandCloses,
+                         ::testing::Values(Compositor::Sway, Compositor::Kwin, Compositor::Mutter),
+                         [](const auto& info) {
+                             return std::string(info.param == Compositor::Sway   ? "Sway"
+                                                : info.param == Compositor::Kwin ? "Kwin"
+                                                                                 : "Mutter");
+                         });
+
+}  // namespace

@@ -1,0 +1,125 @@
+// What the programs' own Wayland surface shows (WaylandSurface: a sub-surface of Qt's, one buffer
+// attached again at each tick), read back from the screen of weston's X11 backend on a private
+// Xvfb: the ball is seen to move, as each tick's boxes reach the screen, and after Qt itself
+// repaints (edition 1 maximised through Qt's title bar: a new size, a new buffer of Qt's) the
+// field is painted to its new bottom edge and the ball still moves. Weston reads again only what
+// comes with an attach; a sub-surface misplaced by Qt's title bar would put the wall off its place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Driver.h"
+
+namespace {
+
+using namespace xdriver;
+
+bool isYellow(QRgb c) {
+    return (c & 0xffffff) == 0xffff00;
+}
+
+// Qt's title bar on Wayland: a border of 3 pixels and a caption bar of 30 above the client area;
+// 18-pixel buttons, 5 apart, centred in the caption bar, at the right: close, maximise, minimise.
+constexpr QPoint clientInFrame(3, 30);
+
+class WestonPaint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
+        input.moveTo({1270, 1010});
+        weston.emplace(session.start({"weston", "--backend=x11-backend.so", "--use-pixman",
+                                      "--socket=" + socket, "--width=1024", "--height=768"},
+                                     {}, "weston"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s))
+            << weston->output();
+    }
+
+    Process start(Edition edition) {
+        Environment env{{"WAYLAND_DISPLAY", socket},
+                        {"XDG_SESSION_TYPE", "wayland"},
+                        {"DISPLAY", std::nullopt},
+                        {"QT_QPA_PLATFORM", std::nullopt}};
+        if (const auto asan = session.environment()["ASAN_OPTIONS"])
+            env["ASAN_OPTIONS"] = *asan + ":fast_unwind_on_malloc=0";
+        return session.start({program(edition).path}, env, "game");
+    }
+
+    // The top-left yellow pixel on the screen: the first brick's border is dark, its fill
+    // yellow; where the wall begins, wherever the compositor put the window.
+    std::optional<QPoint> wallCorner(const QImage& screen) const {
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (isYellow(screen.pixel(x, y))) return QPoint(x, y);
+        return std::nullopt;
+    }
+
+    // Distinct places of the ball seen over `grabs` grabs.
+    std::size_t ballPlaces(int grabs) {
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < grabs; ++i) {
+            if (const auto ball = findBall(grabScreen(session.display())))
+                seen.insert({ball->centre.x(), ball->centre.y()});
+            std::this_thread::sleep_for(100ms);
+        }
+        return seen.size();
+    }
+
+    void pointAt(QPoint at) {
+        for (int i = 0; i < 4; ++i) {
+            input.moveTo(at + QPoint(i % 2, 0));
+            std::this_thread::sleep_for(100ms);
+        }
+        input.moveTo(at);
+    }
+
+    XSession session{{.windowManager = WindowManager::Bare}};
+    XInput input{session};
+    std::string socket = "tegulon-paint-" + std::to_string(getpid());
+    std::optional<Process> weston;
+};
+
+TEST_F(WestonPaint, Edition2sBallIsSeenMoving) {
+    Process game = start(Edition::Two);
+    ASSERT_TRUE(
+        waitUntil([&] { return wallCorner(grabScreen(session.display())).has_value(); }, 20s))
+        << game.output();
+    EXPECT_GE(ballPlaces(10), 5u) << "the ticks do not reach the screen";
+    EXPECT_TRUE(game.running()) << game.output();
+}
+
+TEST_F(WestonPaint, Edition1RepaintedByQtAtANewSizeGoesOnShowingTheGame) {
+    Process game = start(Edition::One);
+    std::optional<QPoint> wall;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (wall = wallCorner(grabScreen(session.display()))).has_value(); }, 20s))
+        << game.output();
+    ASSERT_GE(ballPlaces(5), 3u);
+    // Block(0), at 720, 720 twips, is the first yellow met from the top; its fill begins a pixel
+    // or a rounded corner's few inside: near enough for a button 18 pixels wide.
+    const QPoint client = *wall - QPoint(px(720) + 1, px(720) + 1);
+    const QPoint frame = client - clientInFrame;
+    const int frameWidth = 659 + 2 * clientInFrame.x();
+    pointAt(frame + QPoint(frameWidth - 18 * 2 - 5 * 3 + 9, 15));  // the maximise button
+    input.click(1);
+    // Maximised: the paddle anchored to the new bottom edge, far below its first row.
+    const int firstPaddleRow = client.y() + px(6480) + 6;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage screen = grabScreen(session.display());
+            for (int y = firstPaddleRow + 60; y < screen.height(); ++y)
+                if (const auto run = darkRun(screen, y); run && run->second - run->first > 60)
+                    return true;
+            return false;
+        },
+        10s))
+        << "no paddle at the maximised window's bottom";
+    EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen after Qt's repaint";
+    EXPECT_TRUE(wallCorner(grabScreen(session.display())).has_value());
+    EXPECT_TRUE(game.running()) << game.output();
+}
+
+}  // namespace
