@@ -95,6 +95,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A new user's shell holds no descriptor but 0, 1 and 2: none that whoever started this one
+    // left open may reach the steps (a test under `ulimit -n 5` would find no room).
+    close_range(3, ~0U, 0);
     if (argc < 5) return usage();
     const fs::path cache = fs::absolute(argv[1]), bundle = argv[2], logs = fs::absolute(argv[4]);
     std::vector<std::string> environment(argv + 5, argv + argc);
