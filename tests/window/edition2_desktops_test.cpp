@@ -121,6 +121,8 @@ TEST_P(Edition2Framed, SpringsBackFromAFrameDragInPlayAndWhilePaused) {
 // showing.
 TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSizeShowingTheFieldAsItIsNow) {
     const QRect before = still();
+    // Paused: left in play on a busy machine, the ball knocks out a brick the check looks at.
+    game.key("p");
     game.key("r");
     ASSERT_TRUE(wallShowsRed());
     windows.iconify(game.window());
@@ -141,6 +143,7 @@ TEST_P(Edition2Framed, StaysMinimisedAndRestoresAtItsSizeShowingTheFieldAsItIsNo
 // Shown again where another window lay over it, the field is as it is now, not as it was last
 // painted whole.
 TEST_P(Edition2Framed, AnUncoveredFieldShowsItselfAsItIsNow) {
+    game.key("p");  // the ball would knock out a brick the check looks at
     game.key("r");
     ASSERT_TRUE(wallShowsRed());
     windows.coverAndUncover(still());
