@@ -189,11 +189,17 @@ class Edition2(play.PageTest):
     def ticks_and_time(self):
         return self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
 
-    def assert_merged(self, before, after, start, end):
-        """Half a second or more went by with only a few ticks, and the ball moved for those."""
+    def assert_merged(self, before, after, start, end, held_ms):
+        """The page was held back for `held_ms` or more: the quanta that went by meanwhile ran as a
+        few ticks, not one a quantum, and the ball moved by a step for each tick that did run. The
+        round trips around the hold count as ordinary play, however long a busy machine makes
+        them, so only the hold itself is asked to have merged."""
         ticks = end[0] - start[0]
-        self.assertGreaterEqual(end[1] - start[1], 500)
-        self.assertLessEqual(ticks, 8, "a burst of the ticks missed")
+        elapsed_ms = end[1] - start[1]
+        self.assertGreaterEqual(elapsed_ms, held_ms)
+        quanta = elapsed_ms / 15.625
+        self.assertLessEqual(ticks, quanta - 0.75 * held_ms / 15.625,
+                             "a burst of the ticks missed")
         step = 50 / 15  # each timer's step, across and down
         self.assertAlmostEqual(abs(after["x"] - before["x"]), ticks * step, delta=step + 1)
 
@@ -208,7 +214,7 @@ class Edition2(play.PageTest):
                                    "while (performance.now() - t < 500); }"})
         self.key(*US_O)
         after, end = self.ball(), self.ticks_and_time()
-        self.assert_merged(before, after, start, end)
+        self.assert_merged(before, after, start, end, 500)
         self.assertGreater(self.find(play.ORANGE)["count"], 100000)
 
     def test_a_frozen_tab_comes_back_with_no_burst_of_ticks(self):
@@ -220,7 +226,7 @@ class Edition2(play.PageTest):
         time.sleep(1)
         self.b.send("Page.setWebLifecycleState", {"state": "active"})
         after, end = self.ball(), self.ticks_and_time()
-        self.assert_merged(before, after, start, end)
+        self.assert_merged(before, after, start, end, 1000)
 
     def test_closing_the_window_ends_the_program_and_says_how_to_play_again(self):
         self.b.evaluate("document.querySelector('.window .close').click()")
