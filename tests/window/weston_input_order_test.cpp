@@ -160,7 +160,11 @@ TEST_F(OrderOnWeston, MovesKeysAndButtonsCountInTheOrderTheyCame) {
         move(330);
     }
     std::this_thread::sleep_for(100ms);
-    const auto speed = ballSpeed();
+    // A busy machine's late ticks only ever make a sample read slower, never faster: the fastest
+    // of a few is the pace (107 px a second at Interval 16; 213 at 11 or less, 71 at 32 or more).
+    std::optional<double> speed;
+    for (int i = 0; i < 3; ++i)
+        if (const auto s = ballSpeed(); s && (!speed || *s > *speed)) speed = s;
     ASSERT_TRUE(speed.has_value());
     EXPECT_GT(*speed, 80);
     EXPECT_LT(*speed, 140) << "every right-button move counted";
