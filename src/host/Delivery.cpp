@@ -19,9 +19,16 @@ void Delivery::deliver(const std::function<void()>& call) {
 
 void Delivery::runAll(const std::function<void()>& first) {
     try {
+        if (hooks_.input) hooks_.input();
         if (hooks_.catchUp) hooks_.catchUp();
         first();
-        while (!waiting_.empty() && !failed_) {
+        // What the handlers raised meanwhile, in the order it came.
+        while (!failed_) {
+            const bool tookInput = hooks_.input && hooks_.input();
+            if (waiting_.empty()) {
+                if (tookInput) continue;
+                break;
+            }
             const std::function<void()> next = std::move(waiting_.front());
             waiting_.pop_front();
             next();

@@ -16,6 +16,10 @@ namespace host {
 class Delivery {
 public:
     struct Hooks {
+        // Hands over the player's input that waits, in the order it was made; says whether there
+        // was any. It runs before the ticks and before each call that waited, as input queued
+        // goes before a timer's tick on the desktop the game was made for.
+        std::function<bool()> input;
         std::function<void()> catchUp;  // runs the ticks due by now
         std::function<void()> settle;   // after the outermost call, outside any handler
         std::function<void(const std::string& what)> failed;

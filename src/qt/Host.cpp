@@ -29,7 +29,21 @@ Host::Host(tk::Application& app, ProgramInfo info)
     : app_(app),
       // The clock wakes for a tick now due: the input that came while it slept goes first.
       clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }),
-      x11_(X11Input::open([this] { deliver([] {}); })) {
+      x11_(X11Input::open([this] { deliver([] {}); })),
+      delivery_({.input = [this] { return runInput(); },
+                 // Ticks due by now, and timers restarted now count from now.
+                 .catchUp = [this] { clock_.catchUp(); },
+                 // Outside any handler, as showing or sizing a window raises Qt events that call
+                 // in again.
+                 .settle =
+                     [this] {
+                         syncWindows();
+                         clock_.reschedule();
+                         if (x11_) x11_->setPaced(clock_.wakesWithinAQuantum());
+                     },
+                 // The toolkit refuses a bad size or interval by throwing: a bug in the game,
+                 // which unwinding through Qt's event loop would only hide.
+                 .failed = [](const std::string& what) { fatal(what); }}) {
     // Qt would drop a move whenever a later one waits, even with a key or button between: the
     // moves merge here, by the desktop's rule (host::InputQueue).
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
@@ -77,33 +91,18 @@ FormWindow* Host::find(const tk::Form& form) const {
 }
 
 void Host::deliver(const std::function<void()>& call) {
-    if (depth_ > 0) {
-        waiting_.push_back(call);
-        return;
-    }
-    if (x11_) x11_->read();
-    ++depth_;
-    guarded([&] {
-        runInput();
-        clock_.catchUp();  // ticks due by now, and timers restarted now count from now
-        call();
-        // What a handler's Qt events raised meanwhile, in the order they came.
-        while (!waiting_.empty() || !input_.empty()) {
-            runInput();
-            if (waiting_.empty()) continue;
-            const std::function<void()> next = std::move(waiting_.front());
-            waiting_.erase(waiting_.begin());
-            next();
-        }
-    });
-    --depth_;
-    syncWindows();
-    clock_.reschedule();
-    if (x11_) x11_->setPaced(clock_.wakesWithinAQuantum());
+    // The reader runs outside any handler: what it reads waits in the queue for the call.
+    if (!delivery_.isDelivering() && x11_) x11_->read();
+    delivery_.deliver(call);
 }
 
-void Host::runInput() {
-    while (const std::optional<host::InputEvent> e = input_.pop()) host::deliver(*e);
+bool Host::runInput() {
+    bool any = false;
+    while (const std::optional<host::InputEvent> e = input_.pop()) {
+        host::deliver(*e);
+        any = true;
+    }
+    return any;
 }
 
 void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
@@ -131,9 +130,8 @@ void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
     }
 }
 
-// Outside any handler, as showing or sizing a window raises Qt events that call in again.
 void Host::syncWindows() {
-    if (depth_ > 0) return;
+    if (delivery_.isDelivering()) return;
     for (auto& [form, window] : windows_) {
         window->sync();
         if (x11_ && window->isVisible()) x11_->watch(*window);

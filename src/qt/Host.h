@@ -9,6 +9,7 @@
 
 #include "ClockDriver.h"
 #include "FormWindow.h"
+#include "host/Delivery.h"
 #include "host/InputQueue.h"
 #include "toolkit/Application.h"
 
@@ -57,7 +58,7 @@ public:
 private:
     void deliver(const std::function<void()>& call);
     void take(const host::InputEvent& e, FormWindow::Flush flush);
-    void runInput();
+    bool runInput();
     void syncWindows();
     FormWindow* find(const tk::Form& form) const;
 
@@ -72,9 +73,8 @@ private:
     std::unique_ptr<X11Input> x11_;  // outlives the windows it reads for
     std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
     host::InputQueue input_;
+    host::Delivery delivery_;
     bool flushPosted_ = false;
-    std::vector<std::function<void()>> waiting_;
-    int depth_ = 0;
     QEventLoop* loop_ = nullptr;
     QObject alive_;  // what this posts goes with it
 };

@@ -29,8 +29,11 @@ WebHost::WebHost(tk::Application& app, Page& page, std::string programName)
     : app_(app),
       page_(page),
       programName_(std::move(programName)),
-      delivery_({[this] { catchUp(); }, [this] { settle(); },
-                 [this](const std::string& what) { endWith(what); }}) {
+      // The browser hands its events over one at a time, in order: nothing waits to go first.
+      delivery_({.input = {},
+                 .catchUp = [this] { catchUp(); },
+                 .settle = [this] { settle(); },
+                 .failed = [this](const std::string& what) { endWith(what); }}) {
     app_.setObserver(this);
 }
 

@@ -17,7 +17,9 @@ namespace {
 TEST(Delivery, RunsACallRaisedInsideAHandlerAfterItWithTheClockCaughtUpOnce) {
     std::vector<std::string> log;
     host::Delivery* d = nullptr;
-    host::Delivery delivery({[&] { log.push_back("catch up"); }, [&] { log.push_back("settle"); },
+    host::Delivery delivery({{},
+                             [&] { log.push_back("catch up"); },
+                             [&] { log.push_back("settle"); },
                              [&](const std::string&) { log.push_back("failed"); }});
     d = &delivery;
     delivery.deliver([&] {
@@ -28,10 +30,41 @@ TEST(Delivery, RunsACallRaisedInsideAHandlerAfterItWithTheClockCaughtUpOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"catch up", "show", "show ends", "resize", "settle"}));
 }
 
+// The player's input that waits goes before the ticks, and input a handler's Qt events queued
+// goes before the call that waited behind it, and is not left behind when nothing else waits.
+TEST(Delivery, HandsOverTheInputThatWaitsBeforeTheTicksAndBeforeEachCallThatWaited) {
+    std::vector<std::string> log;
+    std::vector<std::string> queued{"move"};
+    host::Delivery* d = nullptr;
+    host::Delivery delivery({[&] {
+                                 const bool any = !queued.empty();
+                                 for (const std::string& e : queued) log.push_back(e);
+                                 queued.clear();
+                                 return any;
+                             },
+                             [&] { log.push_back("tick"); },
+                             [&] { log.push_back("settle"); },
+                             {}});
+    d = &delivery;
+    delivery.deliver([&] {
+        log.push_back("key");
+        queued.push_back("press");
+        d->deliver([&] { log.push_back("resize"); });
+        log.push_back("key ends");
+        queued.push_back("release");
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"move", "tick", "key", "key ends", "press", "release",
+                                             "resize", "settle"}));
+    log.clear();
+    delivery.deliver([&] { queued.push_back("move"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"tick", "move", "settle"}));
+}
+
 TEST(Delivery, AThrowingHandlerIsReportedOnceAndNothingMoreIsDelivered) {
     std::vector<std::string> log;
     host::Delivery* d = nullptr;
     host::Delivery delivery({{},
+                             {},
                              [&] { log.push_back("settle"); },
                              [&](const std::string& what) { log.push_back("failed: " + what); }});
     d = &delivery;
