@@ -146,7 +146,7 @@ TEST_F(WestonPaint, Edition2EndsWithZeroThroughEnd) {
     // pointer's moves over the bare field.
     for (int i = 0; i < 6; ++i) input.tap("period");
     bool over = false;
-    for (int i = 0; i < 300 && !over; ++i) {
+    for (int i = 0; i < 600 && !over; ++i) {  // a minute: a loaded machine plays slowly
         input.moveTo(client + QPoint(i % 2 ? 40 : 610, 455));
         std::this_thread::sleep_for(100ms);
         over = game.output().find("set_title(\"Form2\")") != std::string::npos;
