@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
             }
         }
         const std::string table = freshinstall::report(steps, outcomes);
-        std::cout << "\n" << table;
+        std::cout << "\n" << table << std::flush;  // before the root, gigabytes now, is removed
         std::ofstream(logs / "report.txt") << table;
         return anyFailed ? 1 : 0;
     } catch (const std::exception& e) {
