@@ -148,6 +148,16 @@ void XSession::waitForWindowManager() {
         20s);
     if (!owned || !windowManager_->running())
         throw std::runtime_error("the window manager did not start: " + windowManager_->output());
+    if (options_.windowManager == WindowManager::Openbox) {
+        // openbox names itself before its event loop runs, and a request that comes meanwhile (a
+        // program's first map) can lie in its queue, unseen, until some later event wakes it: the
+        // window stays unmapped for as long as nothing else happens on the display. A frame-extents
+        // request is answered from that loop; asked again until it is, as the first one may lie
+        // there too.
+        if (!waitForFrameExtents())
+            throw std::runtime_error("openbox does not answer: " + windowManager_->output());
+        return;
+    }
     if (options_.windowManager != WindowManager::I3) return;
     // i3 sets that check early in its start; its IPC answers only once its event loop runs.
     const bool answers = waitUntil(
@@ -159,6 +169,32 @@ void XSession::waitForWindowManager() {
         },
         20s, 100ms);
     if (!answers) throw std::runtime_error("i3 does not answer: " + windowManager_->output());
+}
+
+bool XSession::waitForFrameExtents() {
+    XProperties props(display_);
+    const Window root = DefaultRootWindow(display_);
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = props.atom("_NET_REQUEST_FRAME_EXTENTS");
+    e.xclient.format = 32;
+    auto asked = std::chrono::steady_clock::now() - 1h;
+    const bool answered = waitUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - asked >= 200ms) {
+                XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                           &e);
+                XSync(display_, False);
+                asked = std::chrono::steady_clock::now();
+            }
+            return props.longs(probe, "_NET_FRAME_EXTENTS").size() == 4;
+        },
+        20s, 20ms);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
 }
 
 }  // namespace xdriver

@@ -57,6 +57,7 @@ private:
     void startServer();
     void startWindowManager();
     void waitForWindowManager();
+    bool waitForFrameExtents();
 
     SessionOptions options_;
     TempDir temp_;

@@ -11,6 +11,8 @@
 
 #include "Driver.h"
 
+#include <X11/Xlib.h>  // after Qt, whose names it would take
+
 namespace {
 
 using namespace xdriver;
@@ -35,6 +37,14 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s))
             << weston->output();
+        // The keys go to the compositor's window, which has the X focus before the game starts:
+        // weston's X11 output takes the keyboard from its windows as the X focus leaves and gives
+        // it back as it returns, and once in a few dozen runs on a loaded machine the giving back
+        // was lost when the focus came after the game's window (its caption stayed grey and no key
+        // came). Focused first, the window weston gives the keyboard as it maps it keeps it.
+        Windows windows{session.display()};
+        const auto compositor = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
+        ASSERT_TRUE(compositor && windows.focus(*compositor));
         game.emplace(session.start({program(Edition::Two).path},
                                    {{"WAYLAND_DISPLAY", socket},
                                     {"XDG_SESSION_TYPE", "wayland"},
@@ -53,18 +63,29 @@ protected:
             20s, 200ms))
             << game->output();
         corner = last;
-        // The keys go to the compositor's window; the compositor hands them to the game once it
-        // has given it the keyboard, which the first keys may miss: O until the wall is orange.
-        Windows windows{session.display()};
-        const auto compositor = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
-        ASSERT_TRUE(compositor && windows.focus(*compositor));
+        // The compositor hands the keys to the game once it has given it the keyboard, which the
+        // first keys may miss: O until the wall is orange.
         ASSERT_TRUE(waitUntil(
             [&] {
                 input.tapKeycode(AD09);
                 return wallIs(orange);
             },
             10s, 200ms))
-            << "the keyboard never reached the game";
+            << "the keyboard never reached the game: " << focusAndField(windows) << "\n"
+            << weston->output();
+    }
+
+    // What a failed wait saw: who has the X focus, and where the field is now.
+    std::string focusAndField(const Windows& windows) const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(session.display(), &focus, &revert);
+        const auto now = field();
+        std::string seen = "X focus on " + std::to_string(focus) + " (" + windows.title(focus) +
+                           "), field found at (" + std::to_string(corner->x()) + ", " +
+                           std::to_string(corner->y()) + "), now ";
+        if (!now) return seen + "no yellow brick in sight";
+        return seen + "(" + std::to_string(now->x()) + ", " + std::to_string(now->y()) + ")";
     }
 
     // The client area's corner on the screen: Alien(0)'s yellow, one pixel inside its box.
