@@ -15,6 +15,7 @@
 #include "KeyMap.h"
 #include "Painter.h"
 #include "Twips.h"
+#include "WaylandSurface.h"
 #include "WindowClass.h"
 #include "WindowSurface.h"
 #include "X11Frame.h"
@@ -278,6 +279,7 @@ void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons,
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     endTickPainter();
+    repaintWaylandFrame(*this);
     sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
     reportFrame();
 }

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -75,6 +76,17 @@ struct WaylandSurface::Buffer {
         return b;
     }
 };
+
+void repaintWaylandFrame(QWidget& widget) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    QTimer::singleShot(0, &widget, [&widget] {
+        QWindow* window = widget.windowHandle();
+        if (!window || !window->handle() || !widget.isVisible()) return;
+        // Qt marks its title bar stale when the title is set, on any platform window.
+        window->handle()->setWindowTitle(window->title());
+        widget.update();
+    });
+}
 
 std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;

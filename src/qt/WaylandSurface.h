@@ -41,6 +41,14 @@ namespace qt {
 // None off Wayland, on another Qt than 6.4 (what it relies on of Qt's Wayland platform, beyond
 // its public interface, may change), with QT_SCALE_FACTOR, or where the compositor lacks a piece:
 // Qt's backing store serves there.
+// After a size change on Wayland: Qt's own title bar drawn again at the window's size, and the
+// whole window repainted, both at the next turn of the event loop. Qt 6.4 keeps its title bar as
+// a picture drawn at the size the window had when it was last marked stale; a size that comes
+// from the program (a compositor's state taken, WindowPlace::fill) while Qt is between buffers
+// could leave it stale at the old size, and each later buffer, copied from the one before,
+// showed the old title bar in its corner and black beyond it, under the new one's size.
+void repaintWaylandFrame(QWidget& widget);
+
 class WaylandSurface : public QObject {
 public:
     static std::unique_ptr<WaylandSurface> open(QWidget& widget);

@@ -1,12 +1,14 @@
 // Edition 2 under cage, a kiosk compositor that maximises every window whatever it asks (as
 // phones do), on wlroots' headless backend, seen through grim. The game turns the maximise back
-// once, takes it when cage insists, and plays at cage's size. cage refuses to run as root, so it
-// runs as nobody here, with a runtime directory of its own.
+// once, takes it when cage insists, and plays at cage's size: the screen beyond the field is the
+// form's background, never black nor what the compositor had there before. cage refuses to run as
+// root, so it runs as nobody here, with a runtime directory of its own.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QColor>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Driver.h"
 
@@ -52,6 +55,34 @@ std::string sizeTrace(const std::string& output) {
 // pixels and a caption bar of 30 around it, and cage puts the window at the screen's corner.
 constexpr QPoint clientAt(3, 30);
 
+// The first point of cage's screen beyond edition 2's 659 x 548 field, on a grid of 8 pixels,
+// that is not as a window painted whole has it: the client area in the form's background (the
+// field's bare corner's colour), Qt's title bar and borders across the whole width, never cage's
+// black. The caption's row itself (its text and buttons) is passed over.
+std::optional<QPoint> unpaintedBeyondTheField(const QImage& screen) {
+    const QRgb background = screen.pixel(clientAt + QPoint(10, 10));
+    const QRect field(clientAt, QSize(659, 548));
+    const auto at = [&](int x, int y) -> std::optional<QPoint> {
+        const QPoint p(x, y);
+        if (field.contains(p)) return std::nullopt;
+        const bool caption = y >= 3 && y < clientAt.y() && x >= 3 && x < screen.width() - 3;
+        if (caption) return std::nullopt;
+        const bool client =
+            y >= clientAt.y() && y < screen.height() - 3 && x >= 3 && x < screen.width() - 3;
+        const QRgb seen = screen.pixel(p);
+        if (client ? seen != background : qGray(seen) == 0) return p;
+        return std::nullopt;
+    };
+    for (int y = 0; y < screen.height(); y += 8)
+        for (int x = 0; x < screen.width(); x += 8)
+            if (auto p = at(x, y)) return p;
+    for (int x = 0; x < screen.width(); x += 8)  // the bottom border
+        if (auto p = at(x, screen.height() - 1)) return p;
+    for (int y = 0; y < screen.height(); y += 8)  // the right one
+        if (auto p = at(screen.width() - 1, y)) return p;
+    return std::nullopt;
+}
+
 class UnderCage : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +90,8 @@ protected:
         const passwd* nobody = getpwnam("nobody");
         const group* nogroup = getgrnam("nogroup");
         if (geteuid() != 0 || !nobody || !nogroup) GTEST_SKIP() << "needs root to run as nobody";
-        char dir[] = "/tmp/tegulon-cage-XXXXXX";
+        // Outside /tmp, which cage may get a private one of (below).
+        char dir[] = "/var/tmp/tegulon-cage-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         runtime = dir;
         ASSERT_EQ(chown(dir, nobody->pw_uid, nogroup->gr_gid), 0);
@@ -79,11 +111,36 @@ protected:
                               {"QT_QPA_PLATFORM", std::nullopt}};
         std::string asan = session.environment()["ASAN_OPTIONS"].value_or("");
         if (!asan.empty()) asan += ":fast_unwind_on_malloc=0";
-        cage.emplace(session.start(
-            {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "cage", "--",
-             "env", "QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "WAYLAND_DEBUG=client",
-             "ASAN_OPTIONS=" + asan, game.string()},
-            env, "cage"));
+        std::vector<std::string> argv{"setpriv",
+                                      "--reuid=nobody",
+                                      "--regid=nogroup",
+                                      "--clear-groups",
+                                      "--",
+                                      "cage",
+                                      "--",
+                                      "env",
+                                      "QT_QPA_PLATFORM=wayland",
+                                      "XDG_SESSION_TYPE=wayland",
+                                      "WAYLAND_DEBUG=client",
+                                      "ASAN_OPTIONS=" + asan,
+                                      game.string()};
+        // cage will not start without its XWayland, which takes the first free X display of 0
+        // to 32 (a lock file in /tmp, an abstract socket): on a machine running many X servers
+        // (the tests' own Xvfbs in parallel) none may be free. Where it may, cage gets a /tmp and
+        // a network namespace of its own, where all are.
+        const std::vector<std::string> own{"unshare",
+                                           "--mount",
+                                           "--net",
+                                           "--",
+                                           "sh",
+                                           "-c",
+                                           "mount -t tmpfs -o mode=1777 tmpfs /tmp && "
+                                           "mkdir -m 1777 /tmp/.X11-unix && exec \"$@\"",
+                                           "sh"};
+        if (session.start({"unshare", "--mount", "--net", "true"}, {}, "unshare").waitExit(10s) ==
+            0)
+            argv.insert(argv.begin(), own.begin(), own.end());
+        cage.emplace(session.start(argv, env, "cage"));
     }
 
     void TearDown() override {
@@ -111,8 +168,9 @@ protected:
 };
 
 // Maximised by cage, turned back once, maximised again: then it is left so, and takes cage's size
-// (its buffers are the screen's 1280 x 720) with the field painted in its corner.
-TEST_F(UnderCage, TurnsTheMaximiseBackOnceThenPlaysAtCagesSize) {
+// (its buffers are the screen's 1280 x 720), the field painted in its corner and the rest of the
+// screen in the form's background.
+TEST_F(UnderCage, TurnsTheMaximiseBackOnceThenPlaysAtCagesSizePaintedWhole) {
     ASSERT_TRUE(waitUntil([&] { return count(cage->output(), "unset_maximized()") >= 1; }, 30s))
         << cage->output();
     EXPECT_TRUE(waitUntil(
@@ -120,13 +178,24 @@ TEST_F(UnderCage, TurnsTheMaximiseBackOnceThenPlaysAtCagesSize) {
         << "no buffer at cage's size:\n"
         << sizeTrace(cage->output());
     std::optional<QImage> seen;
-    EXPECT_TRUE(waitUntil(
+    std::optional<QPoint> unpainted;
+    const bool whole = waitUntil(
         [&] {
             seen = screen();
-            return seen && field::wallIs(seen->copy(QRect(clientAt, seen->size())), field::yellow);
+            if (!seen || !field::wallIs(seen->copy(QRect(clientAt, seen->size())), field::yellow))
+                return false;
+            unpainted = unpaintedBeyondTheField(*seen);
+            return !unpainted;
         },
-        20s, 200ms))
-        << "the field is not painted";
+        20s, 200ms);
+    std::string at;
+    if (unpainted)
+        at = " at " + std::to_string(unpainted->x()) + ", " + std::to_string(unpainted->y()) +
+             " (" + QColor(seen->pixel(*unpainted)).name().toStdString() + ")";
+    EXPECT_TRUE(whole) << (unpainted ? "the screen beyond the field is not the form's" + at
+                                     : std::string("the field is not painted"))
+                       << "\n"
+                       << sizeTrace(cage->output());
     if (seen) saveShot(*seen, "cage");
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(count(cage->output(), "unset_maximized()"), 1) << "it fights cage";
