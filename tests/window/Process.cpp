@@ -80,8 +80,17 @@ Process::Process(ProcessOptions options) : output_(std::move(options.output)) {
         const int log = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (in < 0 || log < 0 || dup2(in, 0) < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
             _exit(127);
+        if (in > 2) close(in);
+        if (log > 2) close(log);
         for (const auto& [high, there] : moved)
             if (dup2(high, there) < 0) _exit(127);
+        // Nothing else of the test's reaches the program, as nothing of a shell's reaches a program
+        // a player starts: under a limit on open files every descriptor counts.
+        for (int fd = 3; fd < 1024; ++fd) {
+            bool passed = false;
+            for (const auto& [high, there] : moved) passed = passed || fd == there;
+            if (!passed) fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
