@@ -100,8 +100,17 @@ DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
         case Desktop::Xfwm4:
         case Desktop::Xfwm4Composited:
             program = "xfwm4";
-            argv = {"dbus-run-session", "--", "xfwm4",
-                    desktop == Desktop::Xfwm4 ? "--compositor=off" : "--compositor=on"};
+            // xfwm4 dies without a session bus. Debian's session bus listens in /tmp, and a
+            // bus that goes with its test's process group leaves its socket there: this one
+            // listens in the test's own folder.
+            std::filesystem::create_directories(dir / "bus");
+            std::ofstream(dir / "bus.conf")
+                << "<busconfig><type>session</type><listen>unix:dir=" << (dir / "bus").string()
+                << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n";
+            argv = {"dbus-run-session", "--config-file=" + (dir / "bus.conf").string(), "--",
+                    "xfwm4", desktop == Desktop::Xfwm4 ? "--compositor=off" : "--compositor=on"};
             break;
         case Desktop::KwinX11:
             program = "kwin_x11";
