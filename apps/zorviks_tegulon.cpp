@@ -1,11 +1,11 @@
 #include <QApplication>
 
 #include "edition2/Program.h"
-#include "qt/DesktopServices.h"
-#include "qt/DisplayCheck.h"
-#include "qt/EventLoopSettings.h"
-#include "qt/Host.h"
-#include "qt/ResourceCheck.h"
+#include "qt/run/DesktopServices.h"
+#include "qt/run/DisplayCheck.h"
+#include "qt/run/EventLoopSettings.h"
+#include "qt/run/Host.h"
+#include "qt/run/ResourceCheck.h"
 
 int main(int argc, char** argv) {
     qt::checkResources("ZorviksTegulon");

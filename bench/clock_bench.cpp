@@ -12,7 +12,7 @@
 #include <chrono>
 #include <vector>
 
-#include "qt/Host.h"
+#include "qt/run/Host.h"
 #include "toolkit/Form.h"
 
 namespace {

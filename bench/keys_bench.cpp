@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qt/LayoutTable.h"
+#include "qt/keys/LayoutTable.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <chrono>
 
 #include "edition2/Program.h"
-#include "qt/Host.h"
+#include "qt/run/Host.h"
 #include "toolkit/Colour.h"
 #include "toolkit/Keys.h"
 

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "qt/ClockDriver.h"
-#include "qt/SizeRequests.h"
+#include "qt/run/ClockDriver.h"
+#include "qt/window/SizeRequests.h"
 #include "toolkit/Timer.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "qt/DesktopServices.h"
+#include "qt/run/DesktopServices.h"
 
 namespace {
 

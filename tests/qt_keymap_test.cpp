@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "qt/KeyMap.h"
+#include "qt/keys/KeyMap.h"
 #include "toolkit/Keys.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// Key codes under real keyboard layouts: each case compiles the layout's own description (xkb-data),
-// presses one physical key by its name with the given modifiers, and looks the press up the way a
-// window does: keycode, layout in use and produced keysym.
+// Key codes under real keyboard layouts: each case compiles the layout's own description
+// (xkb-data), presses one physical key by its name with the given modifiers, and looks the press up
+// the way a window does: keycode, layout in use and produced keysym.
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "qt/LayoutTable.h"
+#include "qt/keys/LayoutTable.h"
 #include "toolkit/Keys.h"
 
 namespace {

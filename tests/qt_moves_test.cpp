@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "qt/Host.h"
+#include "qt/run/Host.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 

@@ -34,9 +34,9 @@
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
 #include "fonts/FontFace.h"
-#include "qt/Fonts.h"
-#include "qt/Host.h"
-#include "qt/Painter.h"
+#include "qt/paint/Fonts.h"
+#include "qt/paint/Painter.h"
+#include "qt/run/Host.h"
 #include "toolkit/Colour.h"
 
 namespace {

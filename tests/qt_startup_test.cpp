@@ -16,8 +16,8 @@
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
-#include "qt/DisplayCheck.h"
-#include "qt/Host.h"
+#include "qt/run/DisplayCheck.h"
+#include "qt/run/Host.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
-#include "qt/DesktopServices.h"
-#include "qt/Host.h"
-#include "qt/SizeRequests.h"
+#include "qt/run/DesktopServices.h"
+#include "qt/run/Host.h"
+#include "qt/window/SizeRequests.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
-#include "qt/Colours.h"
-#include "qt/Host.h"
+#include "qt/paint/Colours.h"
+#include "qt/run/Host.h"
 #include "toolkit/Keys.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "FontFace.h"
-#include "qt/Fonts.h"
+#include "qt/paint/Fonts.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -16,7 +16,7 @@
 
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
-#include "qt/Host.h"
+#include "qt/run/Host.h"
 
 namespace {
 

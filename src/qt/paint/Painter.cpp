@@ -1,0 +1,330 @@
+#include "qt/paint/Painter.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/PictureCache.h"
+#include "host/ShapeGeometry.h"
+#include "qt/paint/Colours.h"
+#include "qt/paint/Fonts.h"
+#include "qt/paint/Outline.h"
+#include "qt/paint/Twips.h"
+#include "toolkit/Form.h"
+
+namespace qt {
+
+namespace {
+
+// Box edges on whole pixels, for what must be crisp at any scale.
+QRect snapped(const QRectF& r) {
+    const QPoint topLeft(qRound(r.left()), qRound(r.top()));
+    const QPoint bottomRight(qRound(r.right()), qRound(r.bottom()));
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
+// Past this size (logical pixels) a shape is drawn only where it meets the area being painted.
+constexpr double hugeShape = 2048;
+
+// Up to these sizes (logical pixels) a shape on the bare background, and a label, are copied from
+// pictures of them.
+constexpr double largestPicture = 128;
+constexpr double largestLabelPicture = 512;
+
+QString text(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+class FormPainter {
+public:
+    FormPainter(QPainter& p, const QRect& dirty, const QWidget& widget,
+                const tk::CommandButton* pressed, bool pictures)
+        : p_(p),
+          clip_(QRectF(dirty).adjusted(-2, -2, 2, 2)),  // any outline along it stays unseen
+          widget_(widget),
+          palette_(widget.palette()),
+          pressed_(pressed),
+          pictures_(pictures) {}
+
+    // `bare`: nothing but the form's background lies under `c` here.
+    void paint(const tk::Control& c, bool bare) {
+        switch (c.kind()) {
+            case tk::ControlKind::Shape:
+                return bare && pictures_ ? shapeOnBackground(static_cast<const tk::Shape&>(c))
+                                         : shape(static_cast<const tk::Shape&>(c));
+            case tk::ControlKind::Label:
+                return label(static_cast<const tk::Label&>(c));
+            case tk::ControlKind::PictureBox:
+                return pictureBox(static_cast<const tk::PictureBox&>(c));
+            case tk::ControlKind::CommandButton:
+                return button(static_cast<const tk::CommandButton&>(c));
+        }
+    }
+
+private:
+    QColor colour(tk::Colour c) const { return toQColor(c, palette_); }
+
+    // A small shape over the bare background, copied from a picture of it drawn once over that
+    // background: the antialiased outline costs tens of thousands of instructions a call, and the
+    // ball is drawn twice a tick. The picture keeps the shape's place within a device pixel, and
+    // is drawn by shape() itself shifted by whole device pixels, so every pixel is the same.
+    void shapeOnBackground(const tk::Shape& s) {
+        const QRectF box = toPixels(s.bounds());
+        if (box.width() <= 0 || box.height() <= 0) return;
+        const std::optional<Placement> at = placement(box);
+        if (!at || std::max(box.width(), box.height()) > largestPicture) return shape(s);
+        const ShapeKey key{at->offset,    box.size(),
+                           at->ratio,     int(s.shapeKind()),
+                           s.fillColor(), s.hasBorder() ? s.borderColor() : 0,
+                           s.hasBorder(), palette_.color(QPalette::Window).rgba()};
+        const QImage& picture = shapePictures().find(key, [&] {
+            return drawPicture(
+                box.size(), *at, QImage::Format_RGB32, key.background,
+                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, nullptr, false).shape(s); });
+        });
+        p_.save();
+        p_.setCompositionMode(QPainter::CompositionMode_Source);
+        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
+        p_.restore();
+    }
+
+    void shape(const tk::Shape& s) {
+        if (s.width() <= 0 || s.height() <= 0) return;
+        // Where the figure lies, as every host draws it.
+        const host::ShapeGeometry g = host::shapeGeometry(s);
+        const QRectF box(g.left, g.top, g.width, g.height);
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing);
+        p_.setBrush(colour(s.fillColor()));
+        if (g.border) {
+            // A one-pixel outline, inside the box as the toolkit draws it.
+            QPen pen(colour(s.borderColor()), 1.0);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p_.setPen(pen);
+        } else {
+            p_.setPen(Qt::NoPen);
+        }
+        const bool round = g.round;
+        const double radius = g.radius;
+        if (std::max(box.width(), box.height()) > hugeShape) {
+            p_.drawPolygon(outlineWithin(box, round ? box.width() / 2 : radius,
+                                         round ? box.height() / 2 : radius, clip_));
+        } else if (round) {
+            p_.drawEllipse(box);
+        } else if (radius > 0) {
+            p_.drawRoundedRect(box, radius, radius);
+        } else {
+            p_.drawRect(box);
+        }
+        p_.restore();
+    }
+
+    // A label covers its box with its own colour: a picture of it, drawn once for each caption
+    // over nothing (transparent), lands on the same pixels, and laying out and shaping a caption
+    // costs far more than copying it. Pixels the label does not cover stay transparent.
+    void label(const tk::Label& l) {
+        const QRectF box = toPixels(l.bounds());
+        const std::optional<Placement> at = pictures_ ? placement(box) : std::nullopt;
+        if (!at || box.width() <= 0 || box.height() <= 0 ||
+            std::max(box.width(), box.height()) > largestLabelPicture)
+            return labelDrawn(l);
+        const LabelKey key{l.caption(),
+                           l.font(),
+                           colour(l.foreColor()).rgba(),
+                           colour(l.backColor()).rgba(),
+                           box.size(),
+                           at->offset,
+                           at->ratio};
+        const QImage& picture = labelPictures().find(key, [&] {
+            return drawPicture(box.size(), *at, QImage::Format_ARGB32_Premultiplied, 0,
+                               [&](QPainter& pp) {
+                                   FormPainter(pp, QRect(), widget_, nullptr, false).labelDrawn(l);
+                               });
+        });
+        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
+    }
+
+    void labelDrawn(const tk::Label& l) {
+        const QRectF box = toPixels(l.bounds());
+        p_.save();
+        p_.setClipRect(box, Qt::IntersectClip);
+        p_.fillRect(box, colour(l.backColor()));
+        p_.setPen(colour(l.foreColor()));
+        p_.setFont(toQFont(l.font(), widget_.logicalDpiY()));
+        p_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text(l.caption()));
+        p_.restore();
+    }
+
+    void pictureBox(const tk::PictureBox& b) {
+        const QRect box = snapped(toPixels(b.bounds()));
+        if (box.isEmpty()) return;
+        p_.fillRect(box, colour(windowFrame));
+        p_.fillRect(box.adjusted(1, 1, -1, -1), colour(b.backColor()));
+    }
+
+    void button(const tk::CommandButton& b) {
+        QStyleOptionButton option;
+        option.initFrom(&widget_);
+        option.rect = snapped(toPixels(b.bounds()));
+        option.text = text(b.caption());
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.state |= &b == pressed_ ? QStyle::State_Sunken : QStyle::State_Raised;
+        // The focus is always shown, not only once the keyboard has moved it.
+        if (b.form().focusedButton() == &b)
+            option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        const QFont font = toQFont(b.font(), widget_.logicalDpiY());
+        option.fontMetrics = QFontMetrics(font, &widget_);
+        p_.save();
+        p_.setClipRect(option.rect, Qt::IntersectClip);
+        p_.setFont(font);
+        widget_.style()->drawControl(QStyle::CE_PushButton, &option, &p_, &widget_);
+        p_.restore();
+    }
+
+    // Where a picture of `box` lands: on whole device pixels from `origin`, one pixel above and
+    // left of the box, which lies `offset` device pixels into it. None on a painter that does more
+    // than scale by the device's ratio.
+    struct Placement {
+        QPoint origin;
+        QPointF offset;
+        qreal ratio;
+        QTransform toPicture;  // what the painter of the picture draws through
+    };
+
+    std::optional<Placement> placement(const QRectF& box) const {
+        const QTransform toDevice = p_.deviceTransform();
+        if (!p_.transform().isIdentity() || toDevice.type() > QTransform::TxScale) return {};
+        const qreal ratio = toDevice.m11();
+        if (toDevice.m22() != ratio || ratio <= 0) return {};
+        const QPointF device = toDevice.map(box.topLeft());
+        const QPoint origin(int(std::floor(device.x())) - 1, int(std::floor(device.y())) - 1);
+        return Placement{origin, device - QPointF(origin), ratio,
+                         toDevice * QTransform::fromTranslate(-origin.x(), -origin.y())};
+    }
+
+    template <class Draw>
+    static QImage drawPicture(QSizeF size, const Placement& at, QImage::Format format, QRgb fill,
+                              Draw draw) {
+        const QSize pixels(int(std::ceil(at.offset.x() + size.width() * at.ratio)) + 2,
+                           int(std::ceil(at.offset.y() + size.height() * at.ratio)) + 2);
+        QImage image(pixels, format);
+        image.fill(fill);
+        {
+            QPainter pp(&image);
+            pp.setTransform(at.toPicture);
+            draw(pp);
+        }
+        image.setDevicePixelRatio(at.ratio);  // copied one to one onto the window's pixels
+        return image;
+    }
+
+    struct ShapeKey {
+        QPointF offset;
+        QSizeF size;
+        qreal ratio;
+        int kind;
+        tk::Colour fill, border;
+        bool hasBorder;
+        QRgb background;
+        bool operator==(const ShapeKey&) const = default;
+    };
+
+    struct LabelKey {
+        std::string caption;
+        tk::Font font;
+        QRgb fore, back;
+        QSizeF size;
+        QPointF offset;
+        qreal ratio;
+        bool operator==(const LabelKey&) const = default;
+    };
+
+    // Pictures made so far, up to a budget of memory (host::PictureCache).
+    template <class Key>
+    struct Pictures : host::PictureCache<Key, QImage> {
+        using host::PictureCache<Key, QImage>::PictureCache;
+        template <class Make>
+        const QImage& find(const Key& key, Make make) {
+            return host::PictureCache<Key, QImage>::find(
+                key, make, [](const QImage& image) { return image.sizeInBytes(); });
+        }
+    };
+
+    // The ball's places within a pixel and the paddle's fit; a score's captions seldom come back.
+    static Pictures<ShapeKey>& shapePictures() {
+        static Pictures<ShapeKey> pictures(512 * 1024);
+        return pictures;
+    }
+    static Pictures<LabelKey>& labelPictures() {
+        static Pictures<LabelKey> pictures(192 * 1024);
+        return pictures;
+    }
+
+    QPainter& p_;
+    const QRectF clip_;
+    const QWidget& widget_;
+    const QPalette palette_;
+    const tk::CommandButton* pressed_;
+    const bool pictures_;
+};
+
+}  // namespace
+
+void ChangedBoxes::add(const QRect& box) {
+    if (!box.isEmpty()) boxes_.add(toPixelBox(box));
+}
+
+QRegion ChangedBoxes::take() {
+    QRegion painted;
+    for (const host::PixelBox& b : boxes_.take()) painted += toQRect(b);
+    return painted;
+}
+
+void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
+               const tk::CommandButton* pressed, PaintOptions options) {
+    p.fillRect(dirty, widget.palette().color(QPalette::Window));
+    FormPainter painter(p, dirty, widget, pressed, options.pictures);
+    bool bare = true;  // nothing painted yet over the background
+    // A tick paints a box or two among some 170 controls: most are passed over on four
+    // comparisons in twips, with a margin that keeps every control whose pixels meet the box.
+    constexpr float k = tk::twipsPerPixel;
+    const float x0 = float(dirty.left() - 2) * k, x1 = float(dirty.right() + 3) * k;
+    const float y0 = float(dirty.top() - 2) * k, y1 = float(dirty.bottom() + 3) * k;
+    const auto mayMeet = [&](const tk::RectF& b) {
+        const float r = b.left + b.width, bottom = b.top + b.height;
+        return std::max(b.left, r) >= x0 && std::min(b.left, r) <= x1 &&
+               std::max(b.top, bottom) >= y0 && std::min(b.top, bottom) <= y1;
+    };
+    const auto paintAll = [&](const std::vector<tk::Control*>& controls) {
+        for (const tk::Control* c : controls)
+            if (c->isVisible() && mayMeet(c->bounds()) &&
+                dirtyPixels(c->bounds(), widget.size()).intersects(dirty)) {
+                painter.paint(*c, bare);
+                bare = false;
+            }
+    };
+    paintAll(form.drawnBackToFront());
+    paintAll(form.childWindowsBackToFront());
+}
+
+}  // namespace qt
+
+namespace qt {
+
+void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
+                const tk::CommandButton* pressed) {
+    p.save();
+    for (const QRect& box : boxes) {
+        p.setClipRect(box);
+        paintForm(p, form, box, widget, pressed);
+    }
+    p.restore();
+}
+
+}  // namespace qt

@@ -1,0 +1,167 @@
+#include "qt/run/Host.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QIcon>
+#include <QMetaObject>
+#include <optional>
+
+#include "qt/run/EventGuard.h"
+#include "qt/run/FreedHeap.h"
+#include "qt/window/FormWindow.h"
+#include "qt/x11/X11Input.h"
+#include "toolkit/Form.h"
+
+namespace qt {
+
+namespace {
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const char* size : {"32x32", "64x64", "128x128", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/tegulon.png").arg(QLatin1String(size)));
+    return icon;
+}
+
+}  // namespace
+
+Host::Host(tk::Application& app, ProgramInfo info)
+    : app_(app),
+      // The clock wakes for a tick now due: the input that came while it slept goes first.
+      clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }),
+      x11_(X11Input::open([this] { deliver([] {}); })),
+      delivery_({.input = [this] { return runInput(); },
+                 // Ticks due by now, and timers restarted now count from now.
+                 .catchUp = [this] { clock_.catchUp(); },
+                 // Outside any handler, as showing or sizing a window raises Qt events that call
+                 // in again.
+                 .settle =
+                     [this] {
+                         syncWindows();
+                         clock_.reschedule();
+                         if (x11_) x11_->setPaced(clock_.wakesWithinAQuantum());
+                     },
+                 // The toolkit refuses a bad size or interval by throwing: a bug in the game,
+                 // which unwinding through Qt's event loop would only hide.
+                 .failed = [](const std::string& what) { fatal(what); }}) {
+    // Qt would drop a move whenever a later one waits, even with a key or button between: the
+    // moves merge here, by the desktop's rule (host::InputQueue).
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setApplicationName(info.name);
+    QCoreApplication::setApplicationVersion(info.version);
+    // The menu entry's name (resources/desktop): Wayland docks match a window to its entry, for the
+    // name and icon they show, by this app_id; FormWindow gives it to X11 as the window class.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tegulon.") + info.name);
+    QApplication::setWindowIcon(programIcon());
+    // The toolkit decides when the program ends (programEnded), not Qt.
+    QApplication::setQuitOnLastWindowClosed(false);
+    app_.setObserver(this);
+}
+
+Host::~Host() {
+    app_.setObserver(nullptr);
+}
+
+int Host::run(tk::Form& startForm) {
+    start(startForm);
+    if (!app_.hasEnded()) {
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+    }
+    return 0;
+}
+
+// Load and the first showing run here, before the clock: a start that is slow for any reason
+// (a loaded machine, valgrind) must not find ticks already due, and the ball starts from its
+// laid-out place the moment the loop can show it.
+void Host::start(tk::Form& startForm) {
+    deliver([&] { app_.start(startForm); });
+    clock_.beginWithTheEventLoop();
+}
+
+QWidget* Host::window(const tk::Form& form) const {
+    return find(form);
+}
+
+FormWindow* Host::find(const tk::Form& form) const {
+    const auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void Host::deliver(const std::function<void()>& call) {
+    // The reader runs outside any handler: what it reads waits in the queue for the call.
+    if (!delivery_.isDelivering() && x11_) x11_->read();
+    delivery_.deliver(call);
+}
+
+bool Host::runInput() {
+    bool any = false;
+    while (const std::optional<host::InputEvent> e = input_.pop()) {
+        host::deliver(*e);
+        any = true;
+    }
+    return any;
+}
+
+void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
+    input_.push(e);
+    pointerMoved();  // a flood's heap goes back once it is through
+    switch (flush) {
+        case FormWindow::Flush::Now:
+            deliver([] {});
+            return;
+        case FormWindow::Flush::ByTheReader:
+            return;  // its reader's caller delivers
+        case FormWindow::Flush::AfterThePass:
+            if (flushPosted_) return;
+            // Posted: it runs when the loop next looks at its queue, after every window-system
+            // event that was waiting with this one.
+            flushPosted_ = QMetaObject::invokeMethod(
+                &alive_,
+                [this] {
+                    flushPosted_ = false;
+                    deliver([] {});
+                },
+                Qt::QueuedConnection);
+            if (!flushPosted_) deliver([] {});  // no event loop to wait for
+            return;
+    }
+}
+
+void Host::syncWindows() {
+    if (delivery_.isDelivering()) return;
+    for (auto& [form, window] : windows_) {
+        window->sync();
+        if (x11_ && window->isVisible()) x11_->watch(*window);
+    }
+}
+
+void Host::formShown(tk::Form& form) {
+    if (!find(form)) {
+        auto window = std::make_unique<FormWindow>(
+            form, [this](const std::function<void()>& f) { deliver(f); },
+            [this](const host::InputEvent& e, FormWindow::Flush flush) { take(e, flush); });
+        windows_.emplace(&form, std::move(window));
+    }
+    syncWindows();
+}
+
+void Host::formHidden(tk::Form&) {
+    syncWindows();
+}
+
+void Host::formResized(tk::Form&) {
+    syncWindows();
+}
+
+void Host::formInvalidated(tk::Form& form, const tk::RectF& box) {
+    if (FormWindow* w = find(form)) w->invalidate(box);
+}
+
+void Host::programEnded() {
+    if (loop_) loop_->quit();
+}
+
+}  // namespace qt

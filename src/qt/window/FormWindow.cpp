@@ -1,0 +1,315 @@
+#include "qt/window/FormWindow.h"
+
+#include <QBackingStore>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+#include "qt/keys/KeyMap.h"
+#include "qt/paint/Painter.h"
+#include "qt/paint/Twips.h"
+#include "qt/run/EventGuard.h"
+#include "qt/wayland/WaylandSurface.h"
+#include "qt/window/WindowClass.h"
+#include "qt/window/WindowSurface.h"
+#include "qt/x11/X11Frame.h"
+#include "toolkit/Keys.h"
+
+namespace qt {
+
+namespace {
+
+tk::WindowState stateOf(Qt::WindowStates s) {
+    if (s & Qt::WindowMinimized) return tk::WindowState::Minimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return tk::WindowState::Maximized;
+    return tk::WindowState::Normal;
+}
+
+// A frame without a maximise button keeps its size. A Wayland client cannot refuse a maximise once
+// the compositor offers one, and only a fixed size (minimum = maximum) keeps the offer away; X11
+// window managers read the same hint from WM_NORMAL_HINTS (and i3 floats such a window rather
+// than tile it). A window system that maximises or fullscreens it all the same is turned back
+// (WindowPlace).
+bool holdsItsSize(const tk::Frame& frame) {
+    return !frame.maximizeButton;
+}
+
+Qt::WindowFlags flagsFor(const tk::Frame& frame) {
+    if (frame.maximizeButton) return Qt::Window;
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
+// The key's own modifier counts as held while it goes down, as the desktop reports it.
+int ownModifier(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Shift:
+            return tk::shiftMask;
+        case Qt::Key_Control:
+            return tk::ctrlMask;
+        case Qt::Key_Alt:
+            return tk::altMask;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
+    : QWidget(nullptr, flagsFor(form.frame())),
+      form_(form),
+      deliver_(std::move(deliver)),
+      input_(std::move(input)),
+      place_(*this, holdsItsSize(form.frame()), [this] { applySize(); }) {
+    setWindowTitle(QString::fromStdString(form.caption()));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the painter fills every pixel it is asked for
+    setMouseTracking(true);                 // moves without a button held count too
+    setFocusPolicy(Qt::StrongFocus);
+    resize(clientPixels(form));
+    if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
+    setWindowClass(*this, QGuiApplication::desktopFileName());
+    X11TrueConfigure::install();
+    sinceCreated_.start();
+    sizeRetry_.setSingleShot(true);
+    // A coarse timer may fire a few milliseconds early, while the window manager's answer still
+    // counts as fresh, and the retry would find nothing to do: with the game paused no tick asks
+    // again, and a dragged frame would keep the dragged size.
+    sizeRetry_.setTimerType(Qt::PreciseTimer);
+    connect(&sizeRetry_, &QTimer::timeout, this, [this] { applySize(); });
+    truthCheck_.setSingleShot(true);
+    connect(&truthCheck_, &QTimer::timeout, this, [this] { checkTrueSize(); });
+}
+
+void FormWindow::sync() {
+    if (!form_.isVisible()) {
+        endTickPainter();
+        setPressed(nullptr);
+        changed_.clear();
+        if (isVisible()) hide();
+        return;
+    }
+    applySize();
+    if (!isVisible()) {
+        if (!shownBefore_) firstShow();
+        changed_.clear();  // the first expose paints it all
+        show();
+        return;
+    }
+    paintChanges();
+}
+
+// Painted at once, at the end of the call that changed them: a tick costs one wake-up, where an
+// update() would post a request and wake the event loop a second time to paint. Straight into the
+// window's backing store, not through repaint(): QWidget's dirty marking, paint event and
+// drawWidget cost more than painting the ball's two boxes.
+void FormWindow::paintChanges() {
+    if (changed_.isEmpty()) return;
+    const QRegion painted = changed_.take();
+    QBackingStore* store = backingStore();
+    QWindow* window = windowHandle();
+    if (!store || !window || !window->isExposed() || store->size() != size()) {
+        endTickPainter();  // the repaint may make the store's image anew
+        repaint(painted);  // Qt has not sized the store for the window yet: it paints it all anyway
+        return;
+    }
+    if (!triedSurface_) {
+        triedSurface_ = true;
+        surface_ = WindowSurface::open(*this);
+    }
+    QPaintDevice* device = store->paintDevice();
+    if (surface_ && device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->format() == QImage::Format_RGB32 ||
+            image->format() == QImage::Format_ARGB32_Premultiplied) {
+            surface_->paint(*image, painted, [&](QPainter& p) {
+                guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+            });
+            return;
+        }
+    }
+    endTickPainter();
+    store->beginPaint(painted);
+    {
+        QPainter p(store->paintDevice());
+        guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+    }
+    store->endPaint();
+    store->flush(painted, window);
+}
+
+void FormWindow::firstShow() {
+    shownBefore_ = true;
+    if (form_.frame().startPosition != tk::StartPosition::CenterScreen) return;
+    place_.centre();
+}
+
+void FormWindow::applySize() {
+    const QSize wanted = clientPixels(form_);
+    if (place_.holding(wanted)) return;
+    // A size the window manager insists on is the window's, until it changes: Qt would
+    // otherwise hold the window to its fixed size and ask for it at every word from the server.
+    const bool given = sizes_.given().isValid() && sizes_.given() == size();
+    if (holdsItsSize(form_.frame()) && !given &&
+        (minimumSize() != wanted || maximumSize() != wanted))
+        setFixedSize(wanted);
+    if (!isVisible()) {
+        resize(wanted);  // nobody to ask yet
+        return;
+    }
+    const SizeRequests::Decision d = sizes_.decide(wanted, size(), sinceCreated_.elapsed());
+    if (d.ask) {
+        resize(wanted);
+        truthCheck_.start(truthCheckMs);
+    } else if (d.retryAt)
+        sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
+}
+
+// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// painted only that corner of the window. Taken as the server has it when nobody drags.
+void FormWindow::checkTrueSize() {
+    const std::optional<QSize> real = x11WindowSize(*this);
+    if (!real || *real == size()) return;
+    sizes_.resized(*real, sinceCreated_.elapsed(), pointerButtonHeld());
+    if (sizes_.given() != *real) return;  // a drag: the retry asks again
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(*real);
+}
+
+void FormWindow::invalidate(const tk::RectF& box) {
+    const QRect r = dirtyPixels(box, size()) & rect();
+    changed_.add(r);
+}
+
+void FormWindow::setPressed(const tk::CommandButton* button) {
+    if (button == pressed_) return;
+    for (const tk::CommandButton* b : {pressed_, button})
+        if (b) invalidate(b->bounds());
+    pressed_ = button;
+}
+
+// --- events
+
+bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest) endTickPainter();  // Qt's own repaint comes
+    // Taken here, before QWidget would spend Tab on moving the focus.
+    if (e->type() == QEvent::KeyPress) {
+        keyPress(static_cast<const QKeyEvent&>(*e));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void FormWindow::keyPress(const QKeyEvent& e) {
+    const int code = virtualKey(e);
+    if (code == 0) return;
+    takeKey(code, modifierMask(e.modifiers()) | ownModifier(e.key()), Flush::Now);
+}
+
+void FormWindow::takeKey(int code, int shift, Flush flush) {
+    host::InputEvent e;
+    e.form = &form_;
+    e.kind = host::InputEvent::Kind::Key;
+    e.code = code;
+    e.shift = shift;
+    input_(e, flush);
+}
+
+// Qt paints into the backing store, and may make it anew, only after an event that comes here
+// first (or an exposure, which the surface sees itself): the surface's painter lets go of it then.
+void FormWindow::endTickPainter() {
+    if (surface_) surface_->release();
+}
+
+void FormWindow::paintEvent(QPaintEvent* e) {
+    endTickPainter();
+    QPainter p(this);
+    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
+}
+
+// Moves from the window system's queue merge while they wait; one sent straight to the window has
+// no queue behind it and goes at once.
+void FormWindow::mouseMoveEvent(QMouseEvent* e) {
+    takeInput(host::InputEvent::Kind::Move, 0, buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(),
+              e->spontaneous() ? Flush::AfterThePass : Flush::Now);
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* e) {
+    takeInput(host::InputEvent::Kind::Press, buttonMask(e->button()), buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(), Flush::Now);
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
+    takeInput(host::InputEvent::Kind::Release, buttonMask(e->button()), buttonMask(e->buttons()),
+              modifierMask(e->modifiers()), e->position(), Flush::Now);
+}
+
+void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift,
+                           QPointF at, Flush flush) {
+    using Kind = host::InputEvent::Kind;
+    at *= tk::twipsPerPixel;
+    const float x = float(at.x()), y = float(at.y());
+    // A command button shows pushed in while the left button that pressed it holds; a move with
+    // no button held ends that too (a release that never came).
+    if (kind == Kind::Press && button == tk::leftButton && buttons == tk::leftButton) {
+        const tk::Control* target = form_.pointerTarget(x, y);
+        if (target && target->kind() == tk::ControlKind::CommandButton)
+            setPressed(static_cast<const tk::CommandButton*>(target));
+    } else if (buttons == 0) {
+        setPressed(nullptr);
+    }
+    host::InputEvent e;
+    e.form = &form_;
+    e.kind = kind;
+    e.code = button;
+    e.buttons = buttons;
+    e.shift = shift;
+    e.x = x;
+    e.y = y;
+    input_(e, flush);
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    endTickPainter();
+    repaintWaylandFrame(*this);
+    sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
+    reportFrame();
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    reportFrame();
+    place_.stateChanged();
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    place_.moved();
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+    // The toolkit decides: it hides the form, and ends the program when no window is left.
+    e->ignore();
+    deliver_([this] { form_.closeRequested(); });
+}
+
+// The state and size are read when the call runs, so a report held back behind a running handler
+// tells the latest.
+void FormWindow::reportFrame() {
+    if (!isVisible()) return;
+    deliver_([this] {
+        form_.frameChanged(stateOf(windowState()), float(width()) * tk::twipsPerPixel,
+                           float(height()) * tk::twipsPerPixel);
+    });
+}
+
+}  // namespace qt

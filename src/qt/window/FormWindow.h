@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "host/InputQueue.h"
+#include "qt/paint/Painter.h"
+#include "qt/window/SizeRequests.h"
+#include "qt/window/WindowPlace.h"
+#include "qt/window/WindowSurface.h"
+#include "toolkit/Form.h"
+
+namespace qt {
+
+// The real top-level window of one toolkit form. It paints the form's objects and turns Qt's
+// input and frame events into the form's own; it knows no rule of any game.
+class FormWindow : public QWidget {
+public:
+    // Runs a call into the toolkit on behalf of an event (see Host).
+    using Deliver = std::function<void(const std::function<void()>&)>;
+
+    // When the input taken reaches the toolkit: at once (a key or button Qt hands over, an event
+    // sent straight to the window), once the loop has taken every event waiting with it (Qt's
+    // moves, which merge meanwhile), or when its reader is done (X11Input).
+    enum class Flush { Now, AfterThePass, ByTheReader };
+    // Queues the player's input in the order it came (host::InputQueue).
+    using Input = std::function<void(const host::InputEvent&, Flush)>;
+
+    FormWindow(tk::Form& form, Deliver deliver, Input input);
+
+    tk::Form& form() const { return form_; }
+
+    // Brings the window in line with the model: shown or hidden, at the size the game gave it.
+    void sync();
+
+    // The model changed what lies in `box` (twips); painted at the next sync().
+    void invalidate(const tk::RectF& box);
+
+    // The player's input to this window, from Qt's events or read from the window system
+    // (X11Input): a pointer event at `at` (logical pixels of the client area), a key.
+    void takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift, QPointF at,
+                   Flush flush);
+    void takeKey(int code, int shift, Flush flush);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void keyPress(const QKeyEvent& e);
+    void reportFrame();
+    void applySize();
+    void checkTrueSize();
+    void firstShow();
+    void setPressed(const tk::CommandButton* button);
+    void paintChanges();
+    void endTickPainter();
+
+    tk::Form& form_;
+    Deliver deliver_;
+    Input input_;
+    bool shownBefore_ = false;
+    const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
+    SizeRequests sizes_;
+    QElapsedTimer sinceCreated_;
+    QTimer sizeRetry_;
+    // A while after a size is asked, the server says what size the window has: a refusal may
+    // come with no word at all (bspwm's tiles), and Qt would paint only the size it asked for.
+    QTimer truthCheck_;
+    static constexpr int truthCheckMs = 100;
+    ChangedBoxes changed_;  // what the model changed since the last sync
+    WindowPlace place_;
+    std::unique_ptr<WindowSurface> surface_;  // X11's or Wayland's, where one serves
+    bool triedSurface_ = false;
+};
+
+}  // namespace qt
