@@ -36,6 +36,7 @@
 #include "fonts/FontFace.h"
 #include "qt/paint/Fonts.h"
 #include "qt/paint/Painter.h"
+#include "qt/paint/Twips.h"
 #include "qt/run/Host.h"
 #include "toolkit/Colour.h"
 
@@ -358,4 +359,53 @@ TEST(Pixels, APainterKeptFromPaintToPaintPaintsWhatAFreshOneDoes) {
         const std::string diff = difference(kept, fresh);
         EXPECT_TRUE(diff.empty()) << scene.what << ": " << diff;
     }
+}
+
+// The ball's boxes on the open field are written straight into the window's image: they hold the
+// pixels the painter paints there, for the ball at each size and place within a pixel, across the
+// window's edges, next to the paddle, and gone.
+TEST(Pixels, BoxesWrittenIntoTheImageHoldThePaintersPixels) {
+    PixelWindow w({"ZorviksTegulon", "2.00"});
+    edition2::Program program(w.app);
+    edition2::Form1& f = program.form1;
+    w.start(f.field);
+    const QSize size = w.window->size();
+    const float k = tk::twipsPerPixel;
+    QImage written(size, QImage::Format_RGB32), drawn(size, QImage::Format_RGB32);
+    QPainter kept(&written);
+    const auto paint = [&](const QRegion& boxes) {
+        qt::paintBoxes(kept, f.form, boxes, *w.window, nullptr);
+        QPainter p(&drawn);
+        qt::paintBoxes(p, f.form, boxes, *w.window, nullptr, {true, false});
+    };
+    paint(QRect(QPoint(), size));
+    for (const bool border : {true, false})
+        for (const float ball : {105.f, 210.f, 420.f, 840.f}) {
+            f.Ball.setBorder(border);
+            f.Ball.setWidth(ball);
+            f.Ball.setHeight(ball);
+            const struct {
+                const char* what;
+                float left, top;
+            } places[] = {
+                {"open field", 3000, 6000},
+                {"past the left edge", -ball / 2, 6100},
+                {"past the right edge", float(size.width()) * k - ball / 2, 6200},
+                {"on the paddle", f.Padle.left() + 200, f.Padle.top() - ball / 2},
+                {"open field again", 4000, 5500},
+            };
+            for (const auto& place : places)
+                for (int step = 0; step < 16; ++step) {
+                    qt::ChangedBoxes boxes;
+                    boxes.add(qt::dirtyPixels(f.Ball.bounds(), size));
+                    f.Ball.setLeft(place.left + float(step * 7));
+                    f.Ball.setTop(place.top + float(step * 4));
+                    f.Ball.setVisible(step != 15);
+                    boxes.add(qt::dirtyPixels(f.Ball.bounds(), size));
+                    paint(boxes.take());
+                    const std::string diff = difference(written, drawn);
+                    ASSERT_TRUE(diff.empty()) << "ball " << ball << (border ? " bordered, " : ", ")
+                                              << place.what << ", step " << step << ": " << diff;
+                }
+        }
 }

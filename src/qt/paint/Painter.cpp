@@ -1,5 +1,6 @@
 #include "qt/paint/Painter.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -67,6 +68,21 @@ public:
         }
     }
 
+    // What shapeOnBackground() copies for `s`: its picture and where its top left lands (device
+    // pixels); `nothing` when it draws no pixel, `none` when it is drawn some other way.
+    struct BarePicture {
+        enum { picture, nothing, none } what = none;
+        const QImage* image = nullptr;
+        QPoint origin;
+    };
+    BarePicture barePicture(const tk::Shape& s) {
+        const QRectF box = toPixels(s.bounds());
+        if (box.width() <= 0 || box.height() <= 0) return {BarePicture::nothing, nullptr, QPoint()};
+        const std::optional<Placement> at = placement(box);
+        if (!pictures_ || !at || std::max(box.width(), box.height()) > largestPicture) return {};
+        return {BarePicture::picture, &shapePicture(s, box, *at), at->origin};
+    }
+
 private:
     QColor colour(tk::Colour c) const { return toQColor(c, palette_); }
 
@@ -79,15 +95,7 @@ private:
         if (box.width() <= 0 || box.height() <= 0) return;
         const std::optional<Placement> at = placement(box);
         if (!at || std::max(box.width(), box.height()) > largestPicture) return shape(s);
-        const ShapeKey key{at->offset,    box.size(),
-                           at->ratio,     int(s.shapeKind()),
-                           s.fillColor(), s.hasBorder() ? s.borderColor() : 0,
-                           s.hasBorder(), palette_.color(QPalette::Window).rgba()};
-        const QImage& picture = shapePictures().find(key, [&] {
-            return drawPicture(
-                box.size(), *at, QImage::Format_RGB32, key.background,
-                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, nullptr, false).shape(s); });
-        });
+        const QImage& picture = shapePicture(s, box, *at);
         p_.save();
         p_.setCompositionMode(QPainter::CompositionMode_Source);
         p_.drawImage(QPointF(at->origin) / at->ratio, picture);
@@ -224,6 +232,18 @@ private:
         return image;
     }
 
+    const QImage& shapePicture(const tk::Shape& s, const QRectF& box, const Placement& at) {
+        const ShapeKey key{at.offset,     box.size(),
+                           at.ratio,      int(s.shapeKind()),
+                           s.fillColor(), s.hasBorder() ? s.borderColor() : 0,
+                           s.hasBorder(), palette_.color(QPalette::Window).rgba()};
+        return shapePictures().find(key, [&] {
+            return drawPicture(
+                box.size(), at, QImage::Format_RGB32, key.background,
+                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, nullptr, false).shape(s); });
+        });
+    }
+
     struct ShapeKey {
         QPointF offset;
         QSizeF size;
@@ -286,25 +306,104 @@ QRegion ChangedBoxes::take() {
     return painted;
 }
 
+namespace {
+
+// Whether `c` may put a pixel in `dirty`, on a window of `size`. A tick paints a box or two among
+// some 170 controls: most are passed over on four comparisons in twips, with a margin that keeps
+// every control whose pixels meet the box.
+class Meets {
+public:
+    Meets(const QRect& dirty, QSize size)
+        : dirty_(dirty),
+          size_(size),
+          x0_(float(dirty.left() - 2) * k),
+          x1_(float(dirty.right() + 3) * k),
+          y0_(float(dirty.top() - 2) * k),
+          y1_(float(dirty.bottom() + 3) * k) {}
+
+    bool operator()(const tk::Control& c) const {
+        if (!c.isVisible()) return false;
+        const tk::RectF& b = c.bounds();
+        const float r = b.left + b.width, bottom = b.top + b.height;
+        return std::max(b.left, r) >= x0_ && std::min(b.left, r) <= x1_ &&
+               std::max(b.top, bottom) >= y0_ && std::min(b.top, bottom) <= y1_ &&
+               dirtyPixels(b, size_).intersects(dirty_);
+    }
+
+private:
+    static constexpr float k = tk::twipsPerPixel;
+    const QRect dirty_;
+    const QSize size_;
+    const float x0_, x1_, y0_, y1_;
+};
+
+// The image `p` paints on where it draws one to one into its memory, else none.
+QImage* directImage(QPainter& p, const QWidget& widget) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    // A shared image would be copied by the first write, away from the painter's own memory.
+    if (!image->isDetached() || image->devicePixelRatio() != 1) return nullptr;
+    if (p.deviceTransform().type() != QTransform::TxNone ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 ||
+        !p.paintEngine() || !p.paintEngine()->systemClip().isEmpty())
+        return nullptr;
+    if (widget.palette().color(QPalette::Window).alpha() != 255) return nullptr;
+    return image;
+}
+
+// Paints `box` with plain writes into `image` when nothing but the form's background and at most
+// one small shape copied from its picture lie in it: the ball's boxes on the open field, twice a
+// tick, where the painter's clipping, state and blending cost far more than the pixels. Writes
+// the pixels the painter would, or nothing and returns false.
+bool paintBare(QImage& image, FormPainter& painter, const tk::Form& form, const QRect& box,
+               const QWidget& widget, quint32 background) {
+    const QRect target = box & image.rect();
+    const Meets meets(box, widget.size());
+    const tk::Shape* shape = nullptr;
+    for (const auto* controls : {&form.drawnBackToFront(), &form.childWindowsBackToFront()})
+        for (const tk::Control* c : *controls)
+            if (meets(*c)) {
+                if (shape || c->kind() != tk::ControlKind::Shape) return false;
+                shape = static_cast<const tk::Shape*>(c);
+            }
+    FormPainter::BarePicture picture;
+    if (shape) {
+        picture = painter.barePicture(*shape);
+        if (picture.what == FormPainter::BarePicture::none) return false;
+    }
+    if (target.isEmpty()) return true;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [&](int y) { return reinterpret_cast<quint32*>(bits + y * stride); };
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::fill_n(row(y) + target.left(), target.width(), background);
+    if (picture.what != FormPainter::BarePicture::picture) return true;
+    const QImage& from = *picture.image;
+    const QRect copied = target & QRect(picture.origin, from.size());
+    for (int y = copied.top(); y <= copied.bottom(); ++y) {
+        const auto* source =
+            reinterpret_cast<const quint32*>(from.constScanLine(y - picture.origin.y()));
+        std::copy_n(source + (copied.left() - picture.origin.x()), copied.width(),
+                    row(y) + copied.left());
+    }
+    return true;
+}
+
+}  // namespace
+
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options) {
     p.fillRect(dirty, widget.palette().color(QPalette::Window));
     FormPainter painter(p, dirty, widget, pressed, options.pictures);
     bool bare = true;  // nothing painted yet over the background
-    // A tick paints a box or two among some 170 controls: most are passed over on four
-    // comparisons in twips, with a margin that keeps every control whose pixels meet the box.
-    constexpr float k = tk::twipsPerPixel;
-    const float x0 = float(dirty.left() - 2) * k, x1 = float(dirty.right() + 3) * k;
-    const float y0 = float(dirty.top() - 2) * k, y1 = float(dirty.bottom() + 3) * k;
-    const auto mayMeet = [&](const tk::RectF& b) {
-        const float r = b.left + b.width, bottom = b.top + b.height;
-        return std::max(b.left, r) >= x0 && std::min(b.left, r) <= x1 &&
-               std::max(b.top, bottom) >= y0 && std::min(b.top, bottom) <= y1;
-    };
+    const Meets meets(dirty, widget.size());
     const auto paintAll = [&](const std::vector<tk::Control*>& controls) {
         for (const tk::Control* c : controls)
-            if (c->isVisible() && mayMeet(c->bounds()) &&
-                dirtyPixels(c->bounds(), widget.size()).intersects(dirty)) {
+            if (meets(*c)) {
                 painter.paint(*c, bare);
                 bare = false;
             }
@@ -318,13 +417,20 @@ void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWid
 namespace qt {
 
 void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
-                const tk::CommandButton* pressed) {
-    p.save();
+                const tk::CommandButton* pressed, PaintOptions options) {
+    QImage* image = options.direct && options.pictures ? directImage(p, widget) : nullptr;
+    std::optional<FormPainter> bare;
+    if (image) bare.emplace(p, QRect(), widget, nullptr, true);
+    const quint32 background = widget.palette().color(QPalette::Window).rgba();
+    bool saved = false;  // the painter's state, kept only once a box needs the painter
     for (const QRect& box : boxes) {
+        if (image && paintBare(*image, *bare, form, box, widget, background)) continue;
+        if (!saved) p.save();
+        saved = true;
         p.setClipRect(box);
-        paintForm(p, form, box, widget, pressed);
+        paintForm(p, form, box, widget, pressed, options);
     }
-    p.restore();
+    if (saved) p.restore();
 }
 
 }  // namespace qt

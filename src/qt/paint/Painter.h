@@ -32,6 +32,8 @@ private:
 struct PaintOptions {
     // Labels, and small shapes on the bare background, copied from pictures of them.
     bool pictures = true;
+    // Boxes holding nothing but the background and such a shape, written straight into an image.
+    bool direct = true;
 };
 
 // Paints what of `form` lies in `dirty` (logical pixels), back to front: the form's background,
@@ -43,6 +45,6 @@ void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWid
 // Paints each of `boxes` (logical pixels) clipped to itself, and leaves `p` as it found it: a
 // painter kept from one paint to the next paints the pixels a fresh one would.
 void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
-                const tk::CommandButton* pressed);
+                const tk::CommandButton* pressed, PaintOptions options = {});
 
 }  // namespace qt
