@@ -15,7 +15,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -120,9 +119,6 @@ WaylandSurface::WaylandSurface(QWidget& widget, wl_display* display)
     static const wl_registry_listener listener{global, [](void*, wl_registry*, std::uint32_t) {}};
     wl_registry_add_listener(registry_, &listener, this);
     wl_display_roundtrip_queue(display_, queue_);
-    retry_.setSingleShot(true);
-    retry_.setInterval(retryMs);
-    connect(&retry_, &QTimer::timeout, this, [this] { showWhole(); });
 }
 
 WaylandSurface::~WaylandSurface() {
@@ -261,17 +257,6 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
         device += QRect(QPoint(int(r.x() * dpr), int(r.y() * dpr)),
                         QPoint(int((r.right() + 1) * dpr) - 1, int((r.bottom() + 1) * dpr) - 1));
     device = (device + stale_) & image.rect();
-    if (device.isEmpty()) return;
-    // A compositor that has stopped reading for a while (a loaded machine) leaves our requests
-    // in libwayland's buffer, and once its 4 KB are full the next request ends the connection
-    // ("Error sending request: Resource temporarily unavailable") and Qt the program, with 1. So
-    // nothing more is sent while what is queued cannot go: the boxes wait, and go together once
-    // the compositor reads again (at the next tick, or a retry soon after).
-    if (wl_display_flush(display_) < 0) {
-        stale_ = device;
-        if (errno == EAGAIN && !retry_.isActive()) retry_.start();
-        return;
-    }
     stale_ = QRegion();
     for (const QRect& r : device) {
         const std::size_t rowBytes = std::size_t(r.width()) * 4;
@@ -280,6 +265,7 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
                             std::size_t(r.x()) * 4,
                         image.constScanLine(y) + r.x() * 4, rowBytes);
     }
+    if (device.isEmpty()) return;
     // The same buffer again, every time: weston and kwin hold a buffer until another one comes,
     // and would answer each other one with a release; sway and mutter copy it at once and have
     // let go of it already. A damage without an attach is not read again by weston.

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QSize>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,8 +95,6 @@ private:
     bool placed_ = false;
     QPoint placedAt_;
     QPainter painter_;
-    QTimer retry_;  // the boxes held back while the compositor read nothing (show())
-    static constexpr int retryMs = 16;
 };
 
 }  // namespace qt
