@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Driver.h"
+#include "PlainBuild.h"
 
 // After GoogleTest and Qt, whose names Xlib's macros (None, Bool, Status) would otherwise rewrite.
 #include <X11/XKBlib.h>
@@ -57,13 +58,6 @@ void progress(const Parts&... parts) {
     std::cout << "endurance: " << line.str() << std::endl;
 }
 
-// The programs as the package has them, with no sanitizer: valgrind cannot run the sanitizer
-// build's, and their allocator's quarantine would hide what the soak looks for.
-std::optional<std::string> plainProgram(Edition e) {
-    const std::string dir = TEGULON_PLAIN_BUILD;
-    if (dir.empty()) return std::nullopt;
-    return dir + (e == Edition::Two ? "/ZorviksTegulon" : "/Tegulon");
-}
 constexpr const char* noPlainBuild =
     "no plain build named (configure with -DTEGULON_PLAIN_BUILD=<dir>, as tools/test does): "
     "valgrind and the memory soak need the programs built without the sanitizers";

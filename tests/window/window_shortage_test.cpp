@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "PlainBuild.h"
 
 // After GoogleTest and Qt, whose names Xlib's macros (None, Bool, Status) would otherwise rewrite.
 #include <X11/Xlib.h>
@@ -21,11 +22,6 @@ namespace {
 
 using namespace xdriver;
 
-std::optional<std::string> plainProgram(Edition e) {
-    const std::string dir = TEGULON_PLAIN_BUILD;
-    if (dir.empty()) return std::nullopt;
-    return dir + (e == Edition::Two ? "/ZorviksTegulon" : "/Tegulon");
-}
 constexpr const char* noPlainBuild =
     "no plain build named (configure with -DTEGULON_PLAIN_BUILD=<dir>, as tools/test does): "
     "a sanitizer build cannot run under a limit on its address space";
