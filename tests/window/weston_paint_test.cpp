@@ -7,6 +7,7 @@
 // And edition 2 played to its game-over window ends with 0 through END.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -40,7 +41,7 @@ protected:
             << weston->output();
     }
 
-    Process start(Edition edition, bool trace = false) {
+    Process start(Edition edition, bool trace = false, Environment more = {}) {
         Environment env{{"WAYLAND_DISPLAY", socket},
                         {"WAYLAND_DEBUG", trace ? std::optional<std::string>("1") : std::nullopt},
                         {"XDG_SESSION_TYPE", "wayland"},
@@ -48,6 +49,7 @@ protected:
                         {"QT_QPA_PLATFORM", std::nullopt}};
         if (const auto asan = session.environment()["ASAN_OPTIONS"])
             env["ASAN_OPTIONS"] = *asan + ":fast_unwind_on_malloc=0";
+        for (auto& [name, value] : more) env[name] = value;
         return session.start({program(edition).path}, env, "game");
     }
 
@@ -123,6 +125,27 @@ TEST_F(WestonPaint, Edition1RepaintedByQtAtANewSizeGoesOnShowingTheGame) {
     EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen after Qt's repaint";
     EXPECT_TRUE(wallCorner(grabScreen(session.display())).has_value());
     EXPECT_TRUE(game.running()) << game.output();
+}
+
+// Weston stopped for three seconds while the ball plays, as a compositor starved on a loaded
+// machine stops reading: the ticks' requests must wait, not overflow libwayland's buffer, which
+// ends the connection ("Error sending request"). With the socket's send buffer at its least, the
+// buffer would be full within a second.
+TEST_F(WestonPaint, Edition2OutlivesACompositorThatStopsReading) {
+    Environment env{{"LD_PRELOAD", TEGULON_SMALL_WAYLAND_SOCKET}};
+    if (const auto asan = session.environment()["ASAN_OPTIONS"])
+        env["ASAN_OPTIONS"] = *asan + ":fast_unwind_on_malloc=0:verify_asan_link_order=0";
+    Process game = start(Edition::Two, false, env);
+    ASSERT_TRUE(
+        waitUntil([&] { return wallCorner(grabScreen(session.display())).has_value(); }, 20s))
+        << game.output();
+    ASSERT_GE(ballPlaces(5), 3u);
+    weston->signal(SIGSTOP);
+    std::this_thread::sleep_for(3s);
+    weston->signal(SIGCONT);
+    EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen: " << game.output();
+    EXPECT_TRUE(game.running()) << game.output();
+    EXPECT_EQ(game.output().find("Error sending request"), std::string::npos) << game.output();
 }
 
 // The other way out: the game played to its end, Form1 hidden (Qt destroys its surface, and ours

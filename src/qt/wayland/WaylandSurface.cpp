@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -36,6 +37,18 @@ bool qtFits() {
 #else
     return false;
 #endif
+}
+
+// A compositor that has stopped reading is tried again this often while nothing else paints.
+constexpr int catchUpMs = 16;
+constexpr int maxDamageBoxes = 32;
+
+QRegion devicePixels(const QRegion& logical, double dpr) {
+    QRegion device;
+    for (const QRect& r : logical)
+        device += QRect(QPoint(int(r.x() * dpr), int(r.y() * dpr)),
+                        QPoint(int((r.right() + 1) * dpr) - 1, int((r.bottom() + 1) * dpr) - 1));
+    return device;
 }
 
 }  // namespace
@@ -232,8 +245,29 @@ void WaylandSurface::dropSurface() {
     placed_ = false;
 }
 
+// A compositor starved on a loaded machine may stop reading for seconds. libwayland (1.21) keeps
+// what the socket will not take in a buffer of 4 KB, and ends the connection when a request finds
+// that full ("Error sending request"): about a second of ticks. So nothing of ours is sent while
+// an earlier flush has not gone out whole; the boxes wait in stale_, and a tick or the catch-up
+// sends them together once the compositor reads again.
+bool WaylandSurface::compositorReads() {
+    if (wl_display_flush(display_) >= 0) return true;
+    if (errno == EAGAIN && !catchUpQueued_) {
+        catchUpQueued_ = true;
+        QTimer::singleShot(catchUpMs, this, [this] {
+            catchUpQueued_ = false;
+            showWhole();
+        });
+    }
+    return false;
+}
+
 void WaylandSurface::show(const QImage& image, QRegion boxes) {
     wl_display_dispatch_queue_pending(display_, queue_);  // what came for us meanwhile
+    if (!compositorReads()) {
+        stale_ += devicePixels(boxes, image.devicePixelRatio());
+        return;
+    }
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* parent = static_cast<wl_surface*>(
         native->nativeResourceForWindow("surface", widget_.windowHandle()));
@@ -252,10 +286,7 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
         stale_ = everything();
     }
 
-    QRegion device;
-    for (const QRect& r : boxes)
-        device += QRect(QPoint(int(r.x() * dpr), int(r.y() * dpr)),
-                        QPoint(int((r.right() + 1) * dpr) - 1, int((r.bottom() + 1) * dpr) - 1));
+    QRegion device = devicePixels(boxes, dpr);
     device = (device + stale_) & image.rect();
     stale_ = QRegion();
     for (const QRect& r : device) {
@@ -270,7 +301,10 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
     // and would answer each other one with a release; sway and mutter copy it at once and have
     // let go of it already. A damage without an attach is not read again by weston.
     wl_surface_attach(surface_, buffer_->buffer, 0, 0);
-    for (const QRect& r : device)
+    // After a hold the boxes of many ticks: one damage around them, well inside libwayland's
+    // buffer.
+    const QRegion damage = device.rectCount() > maxDamageBoxes ? device.boundingRect() : device;
+    for (const QRect& r : damage)
         wl_surface_damage_buffer(surface_, r.x(), r.y(), r.width(), r.height());
     wl_surface_commit(surface_);
     wl_display_flush(display_);

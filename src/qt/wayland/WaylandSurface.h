@@ -77,6 +77,7 @@ private:
     static QRegion everything() { return QRegion(0, 0, 1 << 16, 1 << 16); }
     void show(const QImage& image, QRegion boxes);
     void showWhole();
+    bool compositorReads();
 
     QWidget& widget_;
     wl_display* display_;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<Buffer> buffer_;
     QRegion stale_;  // device pixels our buffer lacks of Qt's image
     bool wholeQueued_ = false;
+    bool catchUpQueued_ = false;
     bool placed_ = false;
     QPoint placedAt_;
     QPainter painter_;
