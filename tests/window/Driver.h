@@ -40,6 +40,9 @@
 //       wallIs(client, field::orange), paddleRow1(clientHeight), labelTop1(clientHeight).
 //   Wait.h
 //       waitUntil(condition, timeout): every wait is a poll on what can be seen.
+//   Weston weston{session, "name", {.still = true}};  (Weston.h)
+//       A private weston in a window of the session's screen: ready(), process(),
+//       clientEnvironment() for a game to run on it natively.
 //
 // Tests link `tegulon_xdriver`; a *_test.cpp file in tests/window joins `window_tests`, whose
 // tests ctest runs with the label `window`, each test on its own display.
@@ -49,6 +52,7 @@
 #include "Process.h"
 #include "Screen.h"
 #include "Wait.h"
+#include "Weston.h"
 #include "Windows.h"
 #include "XInput.h"
 #include "XSession.h"

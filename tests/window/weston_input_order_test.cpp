@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,25 +22,12 @@ constexpr QRgb yellow = qRgb(255, 255, 0);
 class OrderOnWeston : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
         // Off weston's window: its X11 backend hears of a pointer inside only as it enters.
         input.moveTo({1270, 1010});
-        const auto config = session.tempDir() / "weston.ini";
-        std::ofstream(config) << "[shell]\nanimation=none\nstartup-animation=none\n"
-                                 "focus-animation=none\n";
-        weston.emplace(session.start(
-            {"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config.string(),
-             "--socket=" + socket, "--width=1024", "--height=768", "--idle-time=0"},
-            {}, "weston"));
-        ASSERT_TRUE(waitUntil(
-            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s))
-            << weston->output();
-        game.emplace(session.start({program(Edition::Two).path},
-                                   {{"WAYLAND_DISPLAY", socket},
-                                    {"XDG_SESSION_TYPE", "wayland"},
-                                    {"DISPLAY", std::nullopt},
-                                    {"QT_QPA_PLATFORM", std::nullopt}},
-                                   "game"));
+        weston.emplace(session, "order", WestonOptions{.still = true});
+        ASSERT_TRUE(weston->ready());
+        game.emplace(
+            session.start({program(Edition::Two).path}, weston->clientEnvironment(), "game"));
         std::optional<QPoint> last;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -125,8 +109,7 @@ protected:
 
     XSession session{{.windowManager = WindowManager::Bare}};
     XInput input{session};
-    std::string socket = "tegulon-order-" + std::to_string(getpid());
-    std::optional<Process> weston;
+    std::optional<Weston> weston;
     std::optional<Process> game;
     QPoint corner;
 };

@@ -3,9 +3,6 @@
 // Physical keys go in through XTest and the outcome is read off the screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -25,18 +22,9 @@ constexpr QRgb yellow = qRgb(255, 255, 0), orange = qRgb(255, 128, 0), red = qRg
 class KeysOnWeston : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
         // No animations: a window is where it will stay from its first frame.
-        const auto config = session.tempDir() / "weston.ini";
-        std::ofstream(config) << "[shell]\nanimation=none\nstartup-animation=none\n"
-                                 "focus-animation=none\n";
-        weston.emplace(session.start(
-            {"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config.string(),
-             "--socket=" + socket, "--width=1024", "--height=768", "--idle-time=0"},
-            {}, "weston"));
-        ASSERT_TRUE(waitUntil(
-            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s))
-            << weston->output();
+        weston.emplace(session, "keys", WestonOptions{.still = true});
+        ASSERT_TRUE(weston->ready());
         // The keys go to the compositor's window, which has the X focus before the game starts:
         // weston's X11 output takes the keyboard from its windows as the X focus leaves and gives
         // it back as it returns, and once in a few dozen runs on a loaded machine the giving back
@@ -45,12 +33,8 @@ protected:
         Windows windows{session.display()};
         const auto compositor = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
         ASSERT_TRUE(compositor && windows.focus(*compositor));
-        game.emplace(session.start({program(Edition::Two).path},
-                                   {{"WAYLAND_DISPLAY", socket},
-                                    {"XDG_SESSION_TYPE", "wayland"},
-                                    {"DISPLAY", std::nullopt},
-                                    {"QT_QPA_PLATFORM", std::nullopt}},
-                                   "game"));
+        game.emplace(
+            session.start({program(Edition::Two).path}, weston->clientEnvironment(), "game"));
         // The field where it stays: the same place in two looks.
         std::optional<QPoint> last;
         ASSERT_TRUE(waitUntil(
@@ -72,7 +56,7 @@ protected:
             },
             10s, 200ms))
             << "the keyboard never reached the game: " << focusAndField(windows) << "\n"
-            << weston->output();
+            << weston->process().output();
     }
 
     // What a failed wait saw: who has the X focus, and where the field is now.
@@ -131,8 +115,7 @@ protected:
 
     XSession session{{.windowManager = WindowManager::Bare}};
     XInput input{session};
-    std::string socket = "tegulon-keys-" + std::to_string(getpid());
-    std::optional<Process> weston;
+    std::optional<Weston> weston;
     std::optional<Process> game;
     std::optional<QPoint> corner;
 };

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,22 +30,14 @@ constexpr QPoint clientInFrame(3, 30);
 class WestonPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
-        input.moveTo({1270, 1010});
-        weston.emplace(session.start({"weston", "--backend=x11-backend.so", "--use-pixman",
-                                      "--socket=" + socket, "--width=1024", "--height=768"},
-                                     {}, "weston"));
-        ASSERT_TRUE(waitUntil(
-            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s))
-            << weston->output();
+        input.moveTo({1270, 1010});  // off weston's window, to enter it when moved there
+        weston.emplace(session, "paint");
+        ASSERT_TRUE(weston->ready());
     }
 
     Process start(Edition edition, bool trace = false, Environment more = {}) {
-        Environment env{{"WAYLAND_DISPLAY", socket},
-                        {"WAYLAND_DEBUG", trace ? std::optional<std::string>("1") : std::nullopt},
-                        {"XDG_SESSION_TYPE", "wayland"},
-                        {"DISPLAY", std::nullopt},
-                        {"QT_QPA_PLATFORM", std::nullopt}};
+        Environment env = weston->clientEnvironment();
+        env["WAYLAND_DEBUG"] = trace ? std::optional<std::string>("1") : std::nullopt;
         if (const auto asan = session.environment()["ASAN_OPTIONS"])
             env["ASAN_OPTIONS"] = *asan + ":fast_unwind_on_malloc=0";
         for (auto& [name, value] : more) env[name] = value;
@@ -83,8 +74,7 @@ protected:
 
     XSession session{{.windowManager = WindowManager::Bare}};
     XInput input{session};
-    std::string socket = "tegulon-paint-" + std::to_string(getpid());
-    std::optional<Process> weston;
+    std::optional<Weston> weston;
 };
 
 TEST_F(WestonPaint, Edition2sBallIsSeenMoving) {
@@ -140,9 +130,9 @@ TEST_F(WestonPaint, Edition2OutlivesACompositorThatStopsReading) {
         waitUntil([&] { return wallCorner(grabScreen(session.display())).has_value(); }, 20s))
         << game.output();
     ASSERT_GE(ballPlaces(5), 3u);
-    weston->signal(SIGSTOP);
+    weston->process().signal(SIGSTOP);
     std::this_thread::sleep_for(3s);
-    weston->signal(SIGCONT);
+    weston->process().signal(SIGCONT);
     EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen: " << game.output();
     EXPECT_TRUE(game.running()) << game.output();
     EXPECT_EQ(game.output().find("Error sending request"), std::string::npos) << game.output();

@@ -5,7 +5,6 @@
 // hints say, is pressed, and the field stays where it is and the program plays on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -47,26 +46,18 @@ bool has(const std::string& output, const std::string& what) {
 class OnWeston : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto runtime = session.environment().at("XDG_RUNTIME_DIR").value();
         // The pointer off weston's window to begin with, so that it enters the window when it
         // is moved there: weston's X11 backend hears of a pointer inside only as it enters.
         input.moveTo({1270, 1010});
-        weston.emplace(session.start({"weston", "--backend=x11-backend.so", "--use-pixman",
-                                      "--socket=" + socket, "--width=1024", "--height=768"},
-                                     {}, "weston"));
-        const bool ready = waitUntil(
-            [&] { return std::filesystem::exists(std::filesystem::path(runtime) / socket); }, 20s);
-        ASSERT_TRUE(ready) << weston->output();
+        weston.emplace(session, "test");
+        ASSERT_TRUE(weston->ready());
     }
 
     // On the compositor, with nothing that would send it to X11: Wayland is the program's to
     // choose, as on a Wayland desktop.
     Process start(Edition edition) {
-        Environment env{{"WAYLAND_DISPLAY", socket},
-                        {"WAYLAND_DEBUG", "1"},
-                        {"XDG_SESSION_TYPE", "wayland"},
-                        {"DISPLAY", std::nullopt},
-                        {"QT_QPA_PLATFORM", std::nullopt}};
+        Environment env = weston->clientEnvironment();
+        env["WAYLAND_DEBUG"] = "1";
         // Under the sanitizers: what Qt's Wayland platform and Mesa keep until exit is told from
         // a leak of ours by the whole stack (tools/lsan.supp), which only a full unwind gives.
         if (const auto asan = session.environment()["ASAN_OPTIONS"])
@@ -106,8 +97,7 @@ protected:
 
     XSession session{{.windowManager = WindowManager::Bare}};
     XInput input{session};
-    std::string socket = "tegulon-test-" + std::to_string(getpid());
-    std::optional<Process> weston;
+    std::optional<Weston> weston;
 };
 
 TEST_F(OnWeston, Edition2PublishesAFixedSizeAndTurnsBackItsMaximiseButton) {
