@@ -600,8 +600,10 @@ int main(int argc, char** argv) {
             (!s.wayland || wayland))
             subjects.push_back(s);
 
-    char dirTemplate[] = "/tmp/window_bench.XXXXXX";
-    const std::string logDir = mkdtemp(dirTemplate);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dirTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/window_bench.XXXXXX";
+    if (!mkdtemp(dirTemplate.data())) fail("no folder for the logs in " + dirTemplate);
+    const std::string logDir = dirTemplate;
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", logDir.c_str(), 1);
     chmod(logDir.c_str(), 0700);
 
