@@ -134,6 +134,7 @@ TEST_F(WestonPaint, Edition2OutlivesACompositorThatStopsReading) {
     std::this_thread::sleep_for(3s);
     weston->process().signal(SIGCONT);
     EXPECT_GE(ballPlaces(10), 5u) << "the ticks stopped reaching the screen: " << game.output();
+    saveShot(grabScreen(session.display()), "weston-read-again");
     EXPECT_TRUE(game.running()) << game.output();
     EXPECT_EQ(game.output().find("Error sending request"), std::string::npos) << game.output();
 }
