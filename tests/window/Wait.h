@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace xdriver {
@@ -19,6 +20,23 @@ bool waitUntil(Condition&& condition, std::chrono::milliseconds timeout = 5s,
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(every);
     }
+}
+
+// Polls `look` until it sees the same thing twice running (a window that has stopped moving);
+// what it saw then, or nothing after `timeout`.
+template <class Look>
+auto waitForStill(Look&& look, std::chrono::milliseconds timeout, std::chrono::milliseconds every)
+    -> decltype(look()) {
+    decltype(look()) last;
+    const bool still = waitUntil(
+        [&] {
+            const auto now = look();
+            const bool same = now && now == last;
+            last = now;
+            return same;
+        },
+        timeout, every);
+    return still ? last : decltype(look()){};
 }
 
 }  // namespace xdriver

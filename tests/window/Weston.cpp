@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Wait.h"
+#include "Windows.h"
 
 namespace xdriver {
 
@@ -39,6 +40,12 @@ Weston::Weston(const XSession& session, const std::string& name, WestonOptions o
     if (waitUntil([&] { return std::filesystem::exists(runtime / socket_); }, timeout))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "weston never made its socket: " << process_.output();
+}
+
+bool Weston::focus() const {
+    Windows windows{session_.display()};
+    const auto output = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
+    return output && windows.focus(*output);
 }
 
 Environment Weston::clientEnvironment() const {

@@ -27,6 +27,8 @@ public:
 
     ::testing::AssertionResult ready(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     Process& process() { return process_; }
+    // Weston's output window given the X focus, and with it the keyboard for its clients.
+    bool focus() const;
     // A game's environment on it, with nothing that would send it to X11: Wayland is the
     // program's to choose, as on a Wayland desktop.
     Environment clientEnvironment() const;

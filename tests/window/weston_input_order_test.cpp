@@ -28,20 +28,10 @@ protected:
         ASSERT_TRUE(weston->ready());
         game.emplace(
             session.start({program(Edition::Two).path}, weston->clientEnvironment(), "game"));
-        std::optional<QPoint> last;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const auto now = findField();
-                const bool still = now && now == last;
-                last = now;
-                return still;
-            },
-            20s, 200ms))
-            << game->output();
-        corner = *last;
-        Windows windows{session.display()};
-        const auto compositor = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
-        ASSERT_TRUE(compositor && windows.focus(*compositor));
+        const std::optional<QPoint> still = waitForStill([&] { return findField(); }, 20s, 200ms);
+        ASSERT_TRUE(still) << game->output();
+        corner = *still;
+        ASSERT_TRUE(weston->focus());
         input.setNumLock(true);
         // The pointer over the field until the paddle follows it: the game has the pointer, and
         // the keyboard once R shows.

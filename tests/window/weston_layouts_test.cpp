@@ -30,23 +30,12 @@ protected:
         // it back as it returns, and once in a few dozen runs on a loaded machine the giving back
         // was lost when the focus came after the game's window (its caption stayed grey and no key
         // came). Focused first, the window weston gives the keyboard as it maps it keeps it.
-        Windows windows{session.display()};
-        const auto compositor = windows.waitFor({"Weston Compositor - screen0", {}}, 10s);
-        ASSERT_TRUE(compositor && windows.focus(*compositor));
+        ASSERT_TRUE(weston->focus());
         game.emplace(
             session.start({program(Edition::Two).path}, weston->clientEnvironment(), "game"));
         // The field where it stays: the same place in two looks.
-        std::optional<QPoint> last;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const auto now = field();
-                const bool still = now && now == last;
-                last = now;
-                return still;
-            },
-            20s, 200ms))
-            << game->output();
-        corner = last;
+        corner = waitForStill([&] { return field(); }, 20s, 200ms);
+        ASSERT_TRUE(corner) << game->output();
         // The compositor hands the keys to the game once it has given it the keyboard, which the
         // first keys may miss: O until the wall is orange.
         ASSERT_TRUE(waitUntil(
@@ -55,7 +44,8 @@ protected:
                 return wallIs(orange);
             },
             10s, 200ms))
-            << "the keyboard never reached the game: " << focusAndField(windows) << "\n"
+            << "the keyboard never reached the game: " << focusAndField(Windows{session.display()})
+            << "\n"
             << weston->process().output();
     }
 
