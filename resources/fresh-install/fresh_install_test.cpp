@@ -66,7 +66,7 @@ TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
     if (!freshinstall::FreshRoot::mayMount(TEGULON_DEB_CHECK_CACHE))
         GTEST_SKIP() << "root here may not mount file systems (a confined container?)";
 
-    freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE);
+    freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE, freshinstall::FreshRoot::hostRelease());
     std::string output;
     ASSERT_EQ(fresh.run({"apt-get", "update", "-q"}, {}, "apt-update", 5min, output), 0) << output;
     const auto installedPackages = [&] {
