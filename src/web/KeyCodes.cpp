@@ -11,7 +11,7 @@ namespace key = tk::key;
 constexpr int keypadLocation = 3;
 // The keyCode of a key an input method holds: what it makes of the key is text, not a key.
 constexpr int inputMethodKeyCode = 229;
-constexpr int lastKeyCode = 254;
+constexpr int lastKeyCode = 254;  // the numbering's highest
 
 // The keypad by its keys' code: what each gives with Num Lock on, and off, when the digits are
 // the navigation keys printed under them.
