@@ -22,9 +22,4 @@ struct BrowserKey {
 // Num Lock, as browsers differ in what keyCode they give its keys.
 int virtualKey(const BrowserKey& k);
 
-// Shift 1, Ctrl 2, Alt 4, from KeyboardEvent's flags.
-constexpr int modifierMask(bool shift, bool ctrl, bool alt) {
-    return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0);
-}
-
 }  // namespace web
