@@ -95,10 +95,12 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
                 return !any;
             },
             60s, 300ms);
+        bool neverCame = false;
         for (std::size_t i = 0; i < games.size(); ++i) {
             Process& g = games[i];
             if (!traceShowsClose(g.output()) && g.running()) {
                 failures += names[i] + ": the compositor's close never came\n";
+                neverCame = true;
                 continue;
             }
             const auto code = g.waitExit(20s);
@@ -110,6 +112,9 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
                                   : std::string("still running 20 s after the close")) +
                             "\n" + ownLines(g.output());
         }
+        // A desktop that takes no close takes none of the next ten either: said now, not after
+        // the test's time has run out.
+        if (neverCame) break;
     }
     EXPECT_EQ(ended, closes) << nameOf(GetParam()) << ":\n" << failures;
 }
