@@ -9,7 +9,6 @@
 #include <QDBusInterface>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -56,11 +55,10 @@ bool namesMessage(const std::string& line, const std::string& interface,
                   const std::string& method) {
     for (std::size_t at = line.find(interface); at != std::string::npos;
          at = line.find(interface, at + 1)) {
-        std::size_t i = at + interface.size();
-        if (i >= line.size() || (line[i] != '@' && line[i] != '#')) continue;
-        while (++i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
-        }
-        if (line.compare(i, method.size(), method) == 0) return true;
+        const std::size_t mark = at + interface.size();
+        if (mark >= line.size() || (line[mark] != '@' && line[mark] != '#')) continue;
+        const std::size_t end = line.find_first_not_of("0123456789", mark + 1);
+        if (end != std::string::npos && line.compare(end, method.size(), method) == 0) return true;
     }
     return false;
 }

@@ -119,6 +119,34 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
     EXPECT_EQ(ended, closes) << nameOf(GetParam()) << ":\n" << failures;
 }
 
+// The traces as each libwayland writes them: up to 1.22 (Debian 12) and from 1.23 (Debian 13) on.
+TEST(WaylandTrace, ReadsTheFormOfEachLibwayland) {
+    struct Case {
+        const char* trace;
+        bool configured, keyboard, closed;
+    };
+    const Case cases[] = {
+        {"[1234.567]  -> xdg_surface@12.ack_configure(4)\n"
+         "[1234.601] wl_keyboard@9.enter(6, wl_surface@11, array[0])\n"
+         "[1240.002] xdg_toplevel@13.close()\n",
+         true, true, true},
+        {"[ 1234.567] {Default Queue}  -> xdg_surface#12.ack_configure(4)\n"
+         "[ 1234.601] {Default Queue} wl_keyboard#9.enter(6, wl_surface#11, array[0])\n"
+         "[ 1240.002] {Default Queue} xdg_toplevel#13.close()\n",
+         true, true, true},
+        // Asked, not told: the client's own requests, and a configure not yet acked.
+        {"[1234.500]  -> xdg_toplevel@13.set_title(\"Form1\")\n"
+         "[1234.510] xdg_surface#12.configure(4)\n"
+         "[1234.520]  -> wl_keyboard#9.release()\n",
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(traceShowsConfigured(c.trace), c.configured) << c.trace;
+        EXPECT_EQ(traceShowsKeyboard(c.trace), c.keyboard) << c.trace;
+        EXPECT_EQ(traceShowsClose(c.trace), c.closed) << c.trace;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandCloses,
                          ::testing::Values(Compositor::Sway, Compositor::Kwin, Compositor::Mutter),
                          [](const auto& info) {
