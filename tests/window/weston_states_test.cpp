@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Driver.h"
+#include "WaylandTrace.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] {
                 input.moveTo(at + QPoint(nudge++ % 2, 0));
-                return game.output().find("wl_pointer@", before) != std::string::npos &&
-                       game.output().find(".motion(", before) != std::string::npos;
+                return traceHas(game.output(), "wl_pointer", "motion", false, before);
             },
             10s, 100ms))
             << "the pointer never reached the window";
