@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "WaylandTrace.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "Driver.h"
-#include "WaylandTrace.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Driver.h"
-#include "WaylandTrace.h"
 
 namespace {
 
