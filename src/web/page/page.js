@@ -528,6 +528,14 @@ const tegulonPage = (() => {
 // matched to it in every engine, as a preload is not), handed to emscripten to compile while it
 // downloads.
 const tegulonWasm = fetch('tegulon.wasm', {credentials: 'same-origin'});
+// And a copy kept for play without a network (below), from the same fetch.
+const tegulonWasmKept = window.caches && location.protocol !== 'file:'
+  ? tegulonWasm.then((response) => {
+    // Copied before the compiler reads it (this runs first: it was asked first).
+    const copy = response.clone();
+    return response.ok && caches.open('tegulon-site').then((cache) => cache.put('tegulon.wasm', copy));
+  }).catch(() => {})
+  : Promise.resolve();
 
 // Emscripten's module: it starts the program once the fonts the labels are set in are loaded too.
 var Module = {
@@ -545,10 +553,20 @@ var Module = {
     return {};
   },
 };
-// Kept for play without a network, and installable: the worker keeps the site (worker.js).
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+// Kept for play without a network, and installable: the worker keeps the site (worker.js), and
+// the page keeps what its first start fetched, taken from the browser's cache, not the network.
+if ('serviceWorker' in navigator && window.caches && location.protocol !== 'file:') {
+  const site = ['./', 'page.css', 'page.js', 'tegulon.js', 'tegulon.webmanifest',
+                'tegulon.png', 'icons/tegulon-128.png', 'icons/tegulon-256.png',
+                'fonts/DejaVuSansCondensed.woff2', 'fonts/DejaVuSans.woff2'];
+  // Before the worker controls the page: its fetches would go to the network.
   addEventListener('load', () => {
-    navigator.serviceWorker.register('worker.js').catch(() => {});
+    caches.open('tegulon-site').then((cache) => Promise.all(site.map(async (file) => {
+      if (await cache.match(file)) return;
+      const response = await fetch(file, {cache: 'force-cache'});
+      if (response.ok) await cache.put(file, response);
+    }))).catch(() => {}).then(() => tegulonWasmKept)
+      .then(() => navigator.serviceWorker.register('worker.js')).catch(() => {});
   });
 }
 {

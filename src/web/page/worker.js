@@ -1,26 +1,13 @@
 // Keeps the site for play without a network. Every request goes to the network first, revalidated
 // (a new version of the site is played from the next start on), and what comes back is kept; only
-// when the network fails is the kept copy served. Installing takes the files the first load has
-// just fetched from the browser's cache, so the game is not fetched a second time.
+// when the network fails is the kept copy served. The page keeps the files of its first start
+// itself (page.js), from the browser's cache: a worker's own fetch goes to the network in some
+// engines, and the game would be fetched twice.
 'use strict';
 
 const keep = 'tegulon-site';
-const files = ['./', 'index.html', 'page.css', 'page.js', 'tegulon.js', 'tegulon.wasm',
-               'tegulon.webmanifest', 'tegulon.png', 'icons/tegulon-128.png', 'icons/tegulon-256.png',
-               'fonts/DejaVuSansCondensed.woff2', 'fonts/DejaVuSans.woff2'];
 
-self.addEventListener('install', (event) => {
-  event.waitUntil((async () => {
-    const cache = await caches.open(keep);
-    await Promise.all(files.map(async (file) => {
-      if (await cache.match(file)) return;
-      const response = await fetch(file, {cache: 'force-cache'});
-      if (response.ok) await cache.put(file, response);
-    }));
-    await self.skipWaiting();
-  })());
-});
-
+self.addEventListener('install', (event) => event.waitUntil(self.skipWaiting()));
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
 self.addEventListener('fetch', (event) => {
