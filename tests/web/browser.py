@@ -228,6 +228,10 @@ class Browser:
         self.send("Page.close")
         self.session = None
 
+    def pids(self):
+        """The processes whose CPU is the browser's: each is counted with its descendants."""
+        return [self.process.pid]
+
     def set_viewport(self, width, height):
         self.width, self.height = width, height
         self.send("Emulation.setDeviceMetricsOverride",

@@ -280,6 +280,9 @@ class Firefox(WebDriverBrowser):
             return result["value"]
         return result
 
+    def pids(self):
+        return [self.process.pid]
+
     def navigate(self, url):
         self.command("WebDriver:Navigate", {"url": url})
 
@@ -390,6 +393,10 @@ class WebKit(WebDriverBrowser):
 
     def command(self, method, path, body=None, timeout=60):
         return self._http(method, self.session + path, body, timeout)
+
+    def pids(self):
+        # MiniBrowser and its web processes under the driver, and the X server it draws on.
+        return [self.driver.pid, self.xvfb.pid]
 
     def navigate(self, url):
         self.command("POST", "/url", {"url": url})
