@@ -71,6 +71,8 @@ class Edition2(play.PageTest):
         keys = ((US_O, play.ORANGE), (DE_R, play.RED), (DE_Y, play.YELLOW), (RU_O, play.ORANGE))
         if not self.b.devtools:
             keys = ((US_O, play.ORANGE), (US_R, play.RED), (US_Y, play.YELLOW))
+        # The ball held away from the wall: a brick it hits is painted over.
+        self.pause_and_place(300, 440)
         for key, colour in keys:
             self.key(*key)
             self.assertGreater(self.find(colour)["count"], 100000, key)
@@ -194,6 +196,12 @@ class Edition2(play.PageTest):
     def ticks_and_time(self):
         return self.b.evaluate("[tegulonPage.ticks(), performance.now()]")
 
+    def painted_ball_ticks_and_time(self):
+        """The ball as painted, and the ticks that had run when it was: the canvas waits for the
+        browser's frame, so the ticks that have run may be one ahead of it."""
+        return self.b.evaluate("[__probe.find(0, %d, [0, 380, 659, 490]), "
+                               "[tegulonPage.paintedTicks(), performance.now()]]" % play.BALL_GREY)
+
     def assert_merged(self, before, after, start, end, held_ms):
         """The page was held back for `held_ms` or more: the quanta that went by meanwhile ran as a
         few ticks, not one a quantum, and the ball moved by a step for each tick that did run. The
@@ -212,11 +220,11 @@ class Edition2(play.PageTest):
         self.pause_and_place(300, 440)
         self.key(*US_P)
         self.sleep_ticks(2)
-        before, start = self.ball(), self.ticks_and_time()
+        before, start = self.painted_ball_ticks_and_time()
         # The page's thread busy for half a second while O is pressed.
         self.b.stall(500)
         self.key(*US_O)
-        after, end = self.ball(), self.ticks_and_time()
+        after, end = self.painted_ball_ticks_and_time()
         self.assert_merged(before, after, start, end, 500)
         self.assertGreater(self.find(play.ORANGE)["count"], 100000)
 
@@ -225,11 +233,11 @@ class Edition2(play.PageTest):
         self.pause_and_place(300, 440)
         self.key(*US_P)
         self.sleep_ticks(2)
-        before, start = self.ball(), self.ticks_and_time()
+        before, start = self.painted_ball_ticks_and_time()
         self.b.send("Page.setWebLifecycleState", {"state": "frozen"})
         time.sleep(1)
         self.b.send("Page.setWebLifecycleState", {"state": "active"})
-        after, end = self.ball(), self.ticks_and_time()
+        after, end = self.painted_ball_ticks_and_time()
         self.assert_merged(before, after, start, end, 1000)
 
     def test_closing_the_window_ends_the_program_and_says_how_to_play_again(self):

@@ -89,12 +89,23 @@ class WebDriverBrowser:
         measured and added. Returns the page's size."""
         self.width, self.height = width, height
         self.set_window(width, height)
-        for _ in range(3):
+        # The page may learn its new size a little after the window has it: a size is taken as
+        # the page's once it has held for a moment.
+        last, corrections = None, 0
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
             inner = self.execute("return [innerWidth, innerHeight]")
-            if inner == [width, height]:
-                break
-            rect = self.window_rect()
-            self.set_window(rect["width"] + width - inner[0], rect["height"] + height - inner[1])
+            if inner == last:
+                if inner == [width, height] or corrections == 3:
+                    break
+                rect = self.window_rect()
+                self.set_window(rect["width"] + width - inner[0],
+                                rect["height"] + height - inner[1])
+                corrections += 1
+                last = None
+            else:
+                last = inner
+            time.sleep(0.05)
         return self.execute("return [innerWidth, innerHeight]")
 
     def stall(self, ms):

@@ -427,12 +427,15 @@ const tegulonPage = (() => {
 
   // One paint a frame, however much input came since the last.
   let frameAsked = false;
+  let paintedTicks = 0;
   function requestFrame() {
     if (frameAsked) return;
     frameAsked = true;
     requestAnimationFrame(() => {
       frameAsked = false;
-      if (api) api.paintFrame();
+      if (!api) return;
+      api.paintFrame();
+      paintedTicks = api.ticks();
     });
   }
 
@@ -519,6 +522,7 @@ const tegulonPage = (() => {
     ended, start, failed, edition,
     // What the browser tests and the benchmark read.
     ticks: () => (api ? api.ticks() : 0),
+    paintedTicks: () => paintedTicks,  // the ticks run when the canvas was last painted
     firstFrameMs: () => firstFrameMs,
     errors: () => pageErrors.slice(),
   };
