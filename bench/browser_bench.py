@@ -70,6 +70,52 @@ def play(b, url, seconds, ready):
     return (cpu1 - cpu0) / (t1 - t0), ((ticks1 - ticks0) / (t1 - t0) if game else None)
 
 
+# 10,000 key presses handed to the page's own handler as fast as a script can, and the time until
+# the frame after them is painted: colour keys (O, R, Y, each repainting the wall) beside a key
+# the game takes and paints nothing for (A).
+KEY_FLOOD = r"""
+(async () => {
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const press = (keyCode, key, code) => {
+    const e = new KeyboardEvent('keydown', {key, code, bubbles: true, cancelable: true});
+    Object.defineProperty(e, 'keyCode', {get: () => keyCode});
+    document.dispatchEvent(e);
+  };
+  const keys = %s;
+  const t0 = performance.now();
+  for (let i = 0; i < 10000; ++i) press(...keys[i %% keys.length]);
+  const handled = performance.now() - t0;
+  await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+  return [handled, performance.now() - t0];
+})()
+"""
+COLOUR_KEYS = '[[79, "o", "KeyO"], [82, "r", "KeyR"], [89, "y", "KeyY"]]'
+PLAIN_KEYS = '[[65, "a", "KeyA"]]'
+
+
+def key_floods(engine, site_folder, runs):
+    """Milliseconds to handle 10,000 colour keys and 10,000 plain ones, and to the frame after."""
+    site = browser.Site(site_folder)
+    b = browser.launch(engine)
+    times = {"colour": [], "plain": []}
+    try:
+        for _ in range(runs):
+            for name, keys in (("colour", COLOUR_KEYS), ("plain", PLAIN_KEYS)):
+                b.open(site.url)
+                b.wait_for(GAME_READY, timeout=30)
+                b.key(80, "p", "KeyP")  # paused: the ball's own boxes aside
+                times[name].append(b.evaluate(KEY_FLOOD % keys, timeout=120))
+                b.close_page()
+    finally:
+        b.close()
+        site.close()
+    for name in ("colour", "plain"):
+        handled = statistics.median(t[0] for t in times[name])
+        painted = statistics.median(t[1] for t in times[name])
+        print("10,000 %s keys: handled in %.0f ms, painted by %.0f ms (median of %d; %s)" % (
+            name, handled, painted, runs, ", ".join("%.0f" % t[0] for t in times[name])))
+
+
 def page_weight(site):
     sizes = {}
     for path in sorted(pathlib.Path(site).rglob("*")):
@@ -144,6 +190,7 @@ def main():
     parser.add_argument("--engines", default=",".join(browser.ENGINES))
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--keys-only", action="store_true", help="only the key floods")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.site, "tegulon.wasm")):
         print("browser_bench: no site (tools/web --build); no browser rows")
@@ -152,7 +199,11 @@ def main():
         if not browser.find_engine(engine):
             print("\nbrowser_bench: no %s here; no %s row" % (browser.NEEDS[engine], engine))
             continue
-        measure(engine, args)
+        if not args.keys_only:
+            measure(engine, args)
+        else:
+            print("\n%s" % engine)
+        key_floods(engine, args.site, args.runs)
     sizes = page_weight(args.site)
     raw = sum(s[0] for s in sizes.values())
     packed = sum(s[1] for s in sizes.values())
