@@ -36,6 +36,32 @@ int keypadKey(const BrowserKey& k) {
     return 0;
 }
 
+// A key's name ("Enter", "AudioVolumeMute"), not the character it types.
+bool isNamed(std::string_view key) {
+    if (key.size() < 2 || key[0] < 'A' || key[0] > 'Z') return false;
+    for (const char c : key)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Firefox numbers four of the punctuation keys its own way (its DOM_VK_ names); the others as
+// Windows does. 171 and 173 are media keys in Windows' numbering, which come named.
+int windowsPunctuation(int keyCode) {
+    switch (keyCode) {
+        case 59:
+            return key::oem1;  // ;
+        case 61:
+            return key::oemPlus;  // =
+        case 171:
+            return key::oemPlus;  // + (German)
+        case 173:
+            return key::oemMinus;  // -
+        default:
+            return keyCode;
+    }
+}
+
 }  // namespace
 
 int virtualKey(const BrowserKey& k) {
@@ -46,7 +72,7 @@ int virtualKey(const BrowserKey& k) {
     if (k.key == "AltGraph") return key::alt;  // as the desktop gives AltGr
     // 229: an input method holds the key; what it makes of it is text, not a key.
     if (k.keyCode <= 0 || k.keyCode > 254 || k.keyCode == 229) return 0;
-    return k.keyCode;
+    return isNamed(k.key) ? k.keyCode : windowsPunctuation(k.keyCode);
 }
 
 }  // namespace web

@@ -99,17 +99,20 @@ class Edition2(play.PageTest):
 
     def test_minus_and_plus_set_the_step_and_the_dead_key_does_nothing(self):
         self.pause_and_place(300, 420)
+        # A German keyboard's keys where the protocol sends them (DevTools), else a US one's.
+        german = self.b.devtools
         self.key(*US_P)  # going again, and the step down to 0 from 50
         self.key(*US_MINUS, times=30)
-        self.key(*DE_MINUS, times=25)
+        self.key(*(DE_MINUS if german else US_MINUS), times=25)
         self.sleep_ticks(3)
         still = self.ball()
         self.sleep_ticks(20)
         self.assertEqual(self.ball(), still, "a step of 0 keeps the ball where it is")
-        self.key(*DE_DEAD_ACUTE, times=6)
-        self.sleep_ticks(20)
-        self.assertEqual(self.ball(), still, "the dead key is no plus key")
-        self.key(*DE_PLUS, times=3)
+        if german:
+            self.key(*DE_DEAD_ACUTE, times=6)
+            self.sleep_ticks(20)
+            self.assertEqual(self.ball(), still, "the dead key is no plus key")
+        self.key(*(DE_PLUS if german else US_EQUALS), times=3)
         self.key(*US_EQUALS, times=3)  # a step of 6 twips: a pixel every few ticks
         self.sleep_ticks(30)
         moved = self.ball()
