@@ -14,6 +14,7 @@ US_MINUS, DE_MINUS = (189, "-", "Minus"), (189, "-", "Slash")
 DE_PLUS, US_EQUALS = (187, "+", "BracketRight"), (187, "=", "Equal")
 DE_DEAD_ACUTE = (187, "Dead", "Equal")
 US_COMMA, FR_COMMA, RU_PERIOD = (188, ",", "Comma"), (188, ",", "KeyM"), (190, "ю", "Period")
+US_PERIOD = (190, ".", "Period")
 KEYPAD_4, KEYPAD_6 = (100, "4", "Numpad4", 3), (102, "6", "Numpad6", 3)
 SHIFT = 8  # the protocol's modifier bit
 
@@ -123,14 +124,17 @@ class Edition2(play.PageTest):
         return ball["right"] - ball["left"] + 2  # and its black outline
 
     def test_comma_and_full_stop_halve_and_double_the_ball(self):
-        self.needs_devtools("a French keyboard's comma")
+        other = self.b.devtools  # French and Russian keyboards' keys, else a US one's
+        if self.b.engine == "webkit":
+            self.skipTest("webkit: its outline leaves the fill's grey at the ball's extremes, "
+                          "so the ball is read 2 pixels larger than it is")
         self.pause_and_place(300, 400)
         self.assertAlmostEqual(self.ball_size(), 14, delta=1)
         self.key(*US_COMMA)
         self.assertAlmostEqual(self.ball_size(), 7, delta=1)
-        self.key(*FR_COMMA)  # 52 twips: still above the smallest
+        self.key(*(FR_COMMA if other else US_COMMA))  # 52 twips: still above the smallest
         self.assertAlmostEqual(self.ball_size(), 3.5, delta=1.5)
-        self.key(*RU_PERIOD, times=3)
+        self.key(*(RU_PERIOD if other else US_PERIOD), times=3)
         self.assertAlmostEqual(self.ball_size(), 28, delta=1)
 
     def ball_speed(self):
