@@ -33,7 +33,7 @@ ENGINES = ("chromium", "firefox", "webkit")
 # What each engine needs, and the Debian package that brings it.
 NEEDS = {"chromium": "headless Chromium (chromium-headless-shell)",
          "firefox": "Firefox ESR (firefox-esr)",
-         "webkit": "WebKitGTK's WebDriver (webkit2gtk-driver) and Xvfb (xvfb)"}
+         "webkit": "WebKitGTK's WebDriver (webkit2gtk-driver, or webkitgtk-webdriver from Debian 13 on) and Xvfb (xvfb)"}
 
 
 def find_engine(engine):
