@@ -23,9 +23,4 @@ struct BrowserKey {
 // its own way (59, 61, 171, 173), taken as the desktop's codes.
 int virtualKey(const BrowserKey& k);
 
-// Shift 1, Ctrl 2, Alt 4, from KeyboardEvent's flags.
-constexpr int modifierMask(bool shift, bool ctrl, bool alt) {
-    return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0);
-}
-
 }  // namespace web

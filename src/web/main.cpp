@@ -9,6 +9,7 @@
 #include "WebHost.h"
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
+#include "toolkit/Keys.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE int tegulon_key(int window, int keyCode, const char* key, c
     web::WebHost* h = runningHost();
     if (!h) return 0;
     const int virtualKey = web::virtualKey({keyCode, key, code, location, numLock != 0});
-    return h->key(window, virtualKey, web::modifierMask(shift, ctrl, alt)) ? 1 : 0;
+    return h->key(window, virtualKey, tk::modifierMask(shift, ctrl, alt)) ? 1 : 0;
 }
 
 // phase 0 down, 1 move, 2 up; button and buttons as the toolkit counts them (1 left, 2 right,

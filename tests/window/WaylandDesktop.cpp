@@ -49,12 +49,27 @@ std::optional<std::filesystem::path> swayIpcIn(const std::filesystem::path& runt
     return std::nullopt;
 }
 
-bool hasLine(const std::string& trace, const std::string& a, const std::string& b, bool sent) {
+// Whether `line` names a message `method` of an object of `interface`: "xdg_toplevel@12.close()"
+// up to libwayland 1.22, "xdg_toplevel#12.close()" from 1.23 on.
+bool namesMessage(const std::string& line, const std::string& interface,
+                  const std::string& method) {
+    for (std::size_t at = line.find(interface); at != std::string::npos;
+         at = line.find(interface, at + 1)) {
+        const std::size_t mark = at + interface.size();
+        if (mark >= line.size() || (line[mark] != '@' && line[mark] != '#')) continue;
+        const std::size_t end = line.find_first_not_of("0123456789", mark + 1);
+        if (end != std::string::npos && line.compare(end, method.size(), method) == 0) return true;
+    }
+    return false;
+}
+
+bool hasLine(const std::string& trace, const std::string& interface, const std::string& method,
+             bool sent) {
     std::istringstream in(trace);
     std::string line;
     while (std::getline(in, line))
-        if ((line.find(" -> ") != std::string::npos) == sent && line.find(a) != std::string::npos &&
-            line.find(b) != std::string::npos)
+        if ((line.find(" -> ") != std::string::npos) == sent &&
+            namesMessage(line, interface, method))
             return true;
     return false;
 }
@@ -74,15 +89,15 @@ std::string nameOf(Compositor c) {
 }
 
 bool traceShowsConfigured(const std::string& trace) {
-    return hasLine(trace, "xdg_surface@", ".ack_configure(", true);
+    return hasLine(trace, "xdg_surface", ".ack_configure(", true);
 }
 
 bool traceShowsKeyboard(const std::string& trace) {
-    return hasLine(trace, "wl_keyboard@", ".enter(", false);
+    return hasLine(trace, "wl_keyboard", ".enter(", false);
 }
 
 bool traceShowsClose(const std::string& trace) {
-    return hasLine(trace, "xdg_toplevel@", ".close()", false);
+    return hasLine(trace, "xdg_toplevel", ".close()", false);
 }
 
 // Mutter's remote desktop session lives as long as the connection that made it.
@@ -292,7 +307,9 @@ bool WaylandDesktop::close(pid_t pid) {
         case Compositor::Kwin: {
             const std::string name = "tegulon-close-" + std::to_string(++scripts_);
             const auto script = tempDir() / (name + ".js");
-            std::ofstream(script) << "var cs = workspace.clientList();\n"
+            // KWin 6 names the list windowList (clientList before).
+            std::ofstream(script) << "var cs = workspace.windowList ? workspace.windowList()\n"
+                                     "                               : workspace.clientList();\n"
                                      "for (var i = 0; i < cs.length; ++i)\n"
                                      "    if (cs[i].pid == "
                                   << pid << ") cs[i].closeWindow();\n";

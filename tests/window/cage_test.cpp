@@ -43,7 +43,7 @@ std::string sizeTrace(const std::string& output) {
     std::istringstream in(output);
     std::string line, trace;
     while (std::getline(in, line))
-        for (const char* what : {"xdg_toplevel@", "create_buffer("})
+        for (const char* what : {"xdg_toplevel", "create_buffer("})
             if (line.find(what) != std::string::npos) {
                 trace += line + "\n";
                 break;
