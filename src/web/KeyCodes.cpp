@@ -51,6 +51,34 @@ int keypadKey(const BrowserKey& k) {
     return 0;
 }
 
+// A key's name ("Enter", "AudioVolumeMute"), not the character it types.
+bool isNamed(std::string_view key) {
+    if (key.size() < 2 || key[0] < 'A' || key[0] > 'Z') return false;
+    for (const char c : key)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Firefox numbers four of the punctuation keys its own way (its DOM_VK_ names); the others as
+// Windows does. 171 and 173 are media keys in Windows' numbering, which come named.
+struct FirefoxKey {
+    int keyCode;
+    int windows;
+};
+constexpr FirefoxKey firefoxPunctuation[] = {
+    {59, key::oem1},       // ;
+    {61, key::oemPlus},    // =
+    {171, key::oemPlus},   // + (German)
+    {173, key::oemMinus},  // -
+};
+
+int windowsPunctuation(int keyCode) {
+    for (const FirefoxKey& f : firefoxPunctuation)
+        if (f.keyCode == keyCode) return f.windows;
+    return keyCode;
+}
+
 }  // namespace
 
 int virtualKey(const BrowserKey& k) {
@@ -59,7 +87,7 @@ int virtualKey(const BrowserKey& k) {
     if (k.key == "Dead" && key::isLayoutFreePunctuation(k.keyCode)) return key::oem8;
     if (k.key == "AltGraph") return key::alt;  // as the desktop gives AltGr
     if (k.keyCode <= 0 || k.keyCode > lastKeyCode || k.keyCode == inputMethodKeyCode) return 0;
-    return k.keyCode;
+    return isNamed(k.key) ? k.keyCode : windowsPunctuation(k.keyCode);
 }
 
 }  // namespace web
