@@ -101,8 +101,12 @@ TEST_P(Edition2WholeScreen, IsTurnedBackToTheFieldsSizeAndPlace) {
 
 // A window system that takes the state off as it is turned back but leaves the window at the
 // screen's size (some window managers do): the host asks for the field's size again once the
-// refusal has had its moment, and the window is back at it.
+// refusal has had its moment, and the window is back at it. The ball's timers are off, so that no
+// tick asks for the size on the way.
 TEST_P(Edition2WholeScreen, IsTurnedBackFromTheBigSizeTheStateLeaves) {
+    for (tk::Timer* t : {&program.form1.tmrLeft, &program.form1.tmrUp, &program.form1.tmrRight,
+                         &program.form1.tmrDown})
+        t->setEnabled(false);
     host.start(program.form1.form);
     QWidget* window = host.window(program.form1.form);
     ASSERT_NE(window, nullptr);
