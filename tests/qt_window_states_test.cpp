@@ -99,6 +99,35 @@ TEST_P(Edition2WholeScreen, IsTurnedBackToTheFieldsSizeAndPlace) {
     EXPECT_EQ(program.form1.form.height(), 8625);
 }
 
+// A window system that takes the state off as it is turned back but leaves the window at the
+// screen's size (some window managers do): the host asks for the field's size again once the
+// refusal has had its moment, and the window is back at it. The ball's timers are off, so that no
+// tick asks for the size on the way.
+TEST_P(Edition2WholeScreen, IsTurnedBackFromTheBigSizeTheStateLeaves) {
+    for (tk::Timer* t : {&program.form1.tmrLeft, &program.form1.tmrUp, &program.form1.tmrRight,
+                         &program.form1.tmrDown})
+        t->setEnabled(false);
+    host.start(program.form1.form);
+    QWidget* window = host.window(program.form1.form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWindow* handle = window->windowHandle();
+    const QSize big = handle->screen()->size();
+    bool left = false;
+    QObject::connect(handle, &QWindow::windowStateChanged, window, [&](Qt::WindowState s) {
+        if (s != Qt::WindowNoState || left) return;
+        left = true;
+        handle->resize(big);  // before the host has seen the old size the platform puts back
+    });
+    handle->setWindowStates(GetParam().state);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left && window->size() == big; }))
+        << "never left at " << big.width() << "x" << big.height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == field; }))
+        << window->width() << "x" << window->height() << ", state " << int(window->windowState());
+    EXPECT_EQ(window->minimumSize(), field);
+    EXPECT_EQ(window->maximumSize(), field);
+}
+
 // A window manager that answers the size asked with its own, no button held (a tile), insists: the
 // window plays at that size and asks nothing more, until its size changes. The same answer
 // during a drag of the frame is asked again once the drag can have ended.

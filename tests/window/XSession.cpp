@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -78,6 +79,23 @@ XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
     windowManager_.reset();
     server_.reset();  // SIGTERM: Xvfb removes its socket and lock file as it goes
+}
+
+void XSession::killServer() {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+    server_->signal(SIGKILL);
+    server_->waitExit(10s);
+    // Xvfb removes its lock file and socket only when it ends of its own accord: a killed one's
+    // go here, unless another server has taken the display since.
+    const std::string number = displayName_.substr(1);
+    const std::filesystem::path lock = "/tmp/.X" + number + "-lock";
+    long owner = 0;
+    std::ifstream(lock) >> owner;
+    if (owner != server_->pid()) return;
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    std::filesystem::remove(lock, ignored);
 }
 
 void XSession::startServer() {

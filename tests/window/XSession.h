@@ -53,6 +53,11 @@ public:
     Process start(const std::vector<std::string>& argv, const Environment& extra = {},
                   std::string logName = {}) const;
 
+    // The server killed outright, as when it crashes. The session's own connection is closed
+    // first (Xlib would end the test when its server goes): display() is null from then on, and
+    // nothing that holds it may be asked of the server again.
+    void killServer();
+
 private:
     void startServer();
     void startWindowManager();

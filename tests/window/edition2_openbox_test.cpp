@@ -192,7 +192,7 @@ TEST_F(Edition2UnderOpenbox, RightButtonDragsSlowTheBallAndLeftButtonDragsSpeedI
 }
 
 // Button and modifier states count only when they are exactly one button or Shift alone.
-TEST_F(Edition2UnderOpenbox, BothButtonsChangeNoPaceAndShiftWithCtrlPlacesNoBall) {
+TEST_F(Edition2UnderOpenbox, BothButtonsChangeNoPaceAndShiftWithCtrlOrAltPlacesNoBall) {
     game.point(100, 460);
     game.input().press(1);
     game.sweep(460, 100, 560, 30, 3, paddleRow);
@@ -203,16 +203,24 @@ TEST_F(Edition2UnderOpenbox, BothButtonsChangeNoPaceAndShiftWithCtrlPlacesNoBall
 
     const auto placed = pauseWithBallAt(330, 430);
     ASSERT_TRUE(placed);
-    {
-        const auto ctrl = game.input().hold("Control_L");
-        const auto shift = game.input().hold("Shift_L");
-        game.point(200, 420);
-        game.point(201, 421);
+    // Each with its own wall colour after the moves, seen on the screen: the moves have been taken.
+    const struct {
+        const char* with;
+        const char* key;
+        QRgb wall;
+    } cases[] = {{"Control_L", "r", red}, {"Alt_L", "y", yellow}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Shift with ") + c.with);
+        {
+            const auto other = game.input().hold(c.with);
+            const auto shift = game.input().hold("Shift_L");
+            game.point(200, 420);
+            game.point(201, 421);
+        }
+        game.key(c.key);
+        game.waitForScreen([&](const QImage& i) { return wallIs(i, c.wall); });
+        EXPECT_EQ(game.ball(), placed);
     }
-    // R after the moves, and the wall seen red: the moves have been taken.
-    game.key("r");
-    game.waitForScreen([](const QImage& i) { return wallIs(i, red); });
-    EXPECT_EQ(game.ball(), placed);
 }
 
 }  // namespace

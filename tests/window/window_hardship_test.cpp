@@ -1,9 +1,11 @@
 // What a player's desktop may throw at the programs: a screen whose pixels the painter cannot
-// draw, and a burst of pointer moves that crosses the window's edge again and again.
+// draw, a burst of pointer moves that crosses the window's edge again and again, and a server
+// that dies in the middle of one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -134,6 +136,47 @@ TEST(PointerFlood, PaddleEndsUnderThePointerAndResidentMemoryComesBack) {
               << " kB before, " << after << " kB after" << std::endl;
     EXPECT_LE(after, before * 12 / 10) << "resident memory back within 20% of " << before << " kB";
     ASSERT_TRUE(game.process().running());
+}
+
+// The X server killed while a flood of pointer moves crosses the window: each program says so in
+// Qt's one line and ends with exit code 1, whichever of its two connections (Qt's, and its own for
+// the input) hears of it first. Once as it comes, and once with the program's next write on a
+// socket held until the server has gone (WriteOvertaken.cpp), as a loaded machine now and then
+// has it: that write raised SIGPIPE, which ended the program with 141 and no word.
+TEST(ServerKilledDuringAPointerFlood, EachProgramSaysSoInOneLineAndExitsWithOne) {
+    for (Edition e : {Edition::Two, Edition::One})
+        for (bool overtaken : {false, true}) {
+            SCOPED_TRACE(program(e).caption +
+                         (overtaken ? ", a write overtaken by the death" : ", as it comes"));
+            XSession session;
+            Environment env;
+            // Qt ends the program with exit from inside its event loop, its display still held
+            // (Qt 6.11 leaves its Xlib display unreachable there): no leak of ours to find. The
+            // sanitizers' runtime, with a shim preloaded, is not the first library loaded.
+            if (const auto asan = session.environment()["ASAN_OPTIONS"])
+                env["ASAN_OPTIONS"] =
+                    *asan + ":detect_leaks=0" + (overtaken ? ":verify_asan_link_order=0" : "");
+            if (overtaken) env["LD_PRELOAD"] = TEGULON_WRITE_OVERTAKEN;
+            Game game{session, e, env};
+            const QRect around = game.client().adjusted(-100, -100, 100, 100);
+            Process flood = session.start(
+                {TEGULON_POINTER_FLOOD, std::to_string(around.left()), std::to_string(around.top()),
+                 std::to_string(around.width()), std::to_string(around.height())});
+            std::this_thread::sleep_for(500ms);
+            ASSERT_TRUE(flood.running()) << flood.output();
+            if (overtaken) {
+                game.process().signal(SIGUSR2);
+                // Its next write (the ball's, the paddle's) is made meanwhile, and waits.
+                std::this_thread::sleep_for(200ms);
+            }
+            session.killServer();
+            const std::optional<int> code = game.waitExit(30s);
+            ASSERT_TRUE(code) << "still running after its server died: " << game.process().output();
+            const std::string out = game.process().output();
+            EXPECT_EQ(*code, 1) << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+            EXPECT_NE(out.find("X11 connection broke"), std::string::npos) << out;
+        }
 }
 
 }  // namespace

@@ -98,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, Edition2States,
                                            WindowManager::I3),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
+// A screen shorter than the framed window: centred across, with its caption at the top edge
+// where the player can still take it, not pushed off the top by centring.
+TEST(Edition2OnAShortScreen, KeepsItsCaptionOnTheScreen) {
+    XSession session{{.width = 1024, .height = 540, .windowManager = WindowManager::Openbox}};
+    Game game{session, Edition::Two};
+    const Windows& w = game.windows();
+    const auto placed = [&] {
+        const QRect f = w.frame(game.window());
+        return f.top() == 0 && std::abs(2 * f.left() + f.width() - 1024) <= 2;
+    };
+    waitUntil(placed);
+    w.waitForStillClient(game.window());
+    EXPECT_TRUE(placed()) << "the frame at " << w.frame(game.window()) << ", the client area at "
+                          << w.client(game.window());
+    EXPECT_EQ(w.client(game.window()).size(), QSize(659, 548));
+}
+
 TEST(Edition1States, MaximisesUnderOpenbox) {
     XSession session{{.windowManager = WindowManager::Openbox}};
     Game game{session, Edition::One};

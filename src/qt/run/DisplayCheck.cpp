@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWindow>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -191,6 +192,10 @@ std::optional<std::string> refusedBy(const std::string& display, xcb_connection_
 }  // namespace
 
 DisplayCheck::DisplayCheck(const char* program) {
+    // libxcb writes with writev and sendmsg, which raise SIGPIPE on a socket whose server has gone;
+    // ignored, the write fails and marks the connection broken, which Qt reports. The programs
+    // write on no pipe, and start no process that would inherit it.
+    std::signal(SIGPIPE, SIG_IGN);
     if (xcbFirst())
         if (const auto reason = refusedBy(env("DISPLAY"), watch().probe)) {
             runtimeDir_.end();

@@ -17,6 +17,10 @@ namespace qt {
 // (a platform asked for that is not installed, say) stays Qt's to report, as it would without
 // the check. Once the display is open the held messages are passed on in order. In a session
 // without XDG_RUNTIME_DIR the check names a private folder for QApplication (RuntimeDir.h).
+//
+// A display whose server dies later ends the program with Qt's one line and exit code 1, whichever
+// of the program's connections notices first: a write to the dead server's socket fails, and does
+// not end the program with SIGPIPE.
 class DisplayCheck {
 public:
     explicit DisplayCheck(const char* program);

@@ -64,13 +64,14 @@ Host::~Host() {
 
 int Host::run(tk::Form& startForm) {
     start(startForm);
+    int code = 0;
     if (!app_.hasEnded()) {
         QEventLoop loop;
         loop_ = &loop;
-        loop.exec();
+        code = loop.exec();
         loop_ = nullptr;
     }
-    return 0;
+    return code;
 }
 
 // Load and the first showing run here, before the clock: a start that is slow for any reason

@@ -43,7 +43,8 @@ public:
     ~Host() override;
 
     // Starts the toolkit with `startForm` and runs Qt's event loop until the program ends.
-    // Returns 0, the program's exit code.
+    // Returns the program's exit code: 0, or the code Qt ended the event loop with (Qt 6.11 ends
+    // it with 1 when its display connection breaks, where Qt 6.4 and 6.8 exit at once).
     int run(tk::Form& startForm);
 
     // Starts the toolkit with `startForm` (Load, then the first showing) and returns; whoever

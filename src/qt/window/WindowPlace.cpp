@@ -30,7 +30,12 @@ WindowPlace::WindowPlace(QWidget& window, bool keepsSize, std::function<void()> 
     });
     connect(&placeBack_, &QTimer::timeout, this, [this] { putBack(); });
     holdEnd_.setSingleShot(true);
-    connect(&holdEnd_, &QTimer::timeout, this, [this] { askSize_(); });
+    connect(&holdEnd_, &QTimer::timeout, this, [this] {
+        // The hold's end is now, whatever the clock says: a coarse timer may come a little early,
+        // and with nothing else to ask (the game paused) the hold would never end.
+        heldUntil_ = std::min<std::int64_t>(heldUntil_, clock_.elapsed());
+        askSize_();
+    });
     if (!keepsSize_) return;
     // The native window now, to hear of a maximise the moment it is asked for: Qt's own title
     // bar on Wayland asks for it whatever the size hints say.
