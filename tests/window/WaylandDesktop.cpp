@@ -283,7 +283,9 @@ bool WaylandDesktop::close(pid_t pid) {
         case Compositor::Kwin: {
             const std::string name = "tegulon-close-" + std::to_string(++scripts_);
             const auto script = tempDir() / (name + ".js");
-            std::ofstream(script) << "var cs = workspace.clientList();\n"
+            // KWin 6 names the list windowList (clientList before).
+            std::ofstream(script) << "var cs = workspace.windowList ? workspace.windowList()\n"
+                                     "                               : workspace.clientList();\n"
                                      "for (var i = 0; i < cs.length; ++i)\n"
                                      "    if (cs[i].pid == "
                                   << pid << ") cs[i].closeWindow();\n";
