@@ -171,7 +171,7 @@ void FormWindow::applySize() {
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
 }
 
-// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// The size asked for was refused with no word (a tile): Qt took it all the same, and
 // painted only that corner of the window. Taken as the server has it when nobody drags.
 void FormWindow::checkTrueSize() {
     const std::optional<QSize> real = x11WindowSize(*this);
