@@ -113,8 +113,9 @@ bool WindowPlace::framed() const {
 
 // Looked at as the window is moved, which it is as it is framed, and every framingLookMs, until the
 // framed window is seen centred: a window manager may report its frame a moment later, and one
-// that places new windows itself may do so after our move, from a size it read before. One that frames nothing leaves the client area centred, and after a few
-// seconds the window is the player's to place.
+// that places new windows itself may do so after our move, from a size it read before. One that
+// frames nothing leaves the client area centred, and after a few seconds the window is the
+// player's to place.
 void WindowPlace::centreOnceFramed() {
     if (!centring_.isValid()) return;
     if (centring_.elapsed() <= framingMs) {
