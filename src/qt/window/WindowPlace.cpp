@@ -216,8 +216,8 @@ void WindowPlace::fill() {
 
 void WindowPlace::putBack() {
     if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
-    // A window manager that never heard the refusal (its own maximised flag, which no
-    // _NET_WM_STATE message clears) forgets the state when the window is shown anew.
+    // A window manager that never heard the refusal (it keeps a maximised flag of its own that
+    // no _NET_WM_STATE message clears) forgets the state when the window is shown anew.
     if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && x11WholeScreen(window_)) {
         remapped_ = true;
         window_.hide();
