@@ -87,9 +87,9 @@ private:
     QColor colour(tk::Colour c) const { return toQColor(c, palette_); }
 
     // A small shape over the bare background, copied from a picture of it drawn once over that
-    // background: the antialiased outline costs tens of thousands of instructions a call, and the
-    // ball is drawn twice a tick. The picture keeps the shape's place within a device pixel, and
-    // is drawn by shape() itself shifted by whole device pixels, so every pixel is the same.
+    // background: the antialiased outline is dear, and the ball is drawn twice a tick. The
+    // picture keeps the shape's place within a device pixel, and is drawn by shape() itself
+    // shifted by whole device pixels, so every pixel is the same.
     void shapeOnBackground(const tk::Shape& s) {
         const QRectF box = toPixels(s.bounds());
         if (box.width() <= 0 || box.height() <= 0) return;

@@ -17,9 +17,7 @@ using host::quantumAt;
 // Serves a toolkit's timers from the monotonic clock, 64 quanta a second counted from begin().
 // Quanta are computed from the elapsed time, never counted, so late wake-ups cause no drift. It
 // keeps one single-shot wake-up armed for the next due tick, and none while no timer ticks, so an
-// idle or paused game costs nothing. (A periodic timerfd on the clock's own deadlines was tried in
-// its place: Qt's socket-notifier dispatch and the read of the timer cost more than restarting
-// this timer, about 4.4k instructions a tick against 3.6k.)
+// idle or paused game costs nothing; restarting it costs less than a periodic timer's dispatch.
 class ClockDriver {
 public:
     // `run` wraps every batch of ticks (the host catches exceptions there).

@@ -33,8 +33,8 @@ tk::WindowState stateOf(Qt::WindowStates s) {
 
 // A frame without a maximise button keeps its size. A Wayland client cannot refuse a maximise once
 // the compositor offers one, and only a fixed size (minimum = maximum) keeps the offer away; X11
-// window managers read the same hint from WM_NORMAL_HINTS (and i3 floats such a window rather
-// than tile it). A window system that maximises or fullscreens it all the same is turned back
+// window managers read the same hint from WM_NORMAL_HINTS, and a tiling one may float such a
+// window. A window system that maximises or fullscreens it all the same is turned back
 // (WindowPlace).
 bool holdsItsSize(const tk::Frame& frame) {
     return !frame.maximizeButton;
@@ -171,7 +171,7 @@ void FormWindow::applySize() {
         sizeRetry_.start(int(std::max<std::int64_t>(*d.retryAt - sinceCreated_.elapsed(), 0)));
 }
 
-// The size asked for was refused with no word (bspwm's tiles): Qt took it all the same, and
+// The size asked for was refused with no word (a tile): Qt took it all the same, and
 // painted only that corner of the window. Taken as the server has it when nobody drags.
 void FormWindow::checkTrueSize() {
     const std::optional<QSize> real = x11WindowSize(*this);

@@ -76,7 +76,7 @@ private:
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
     // A while after a size is asked, the server says what size the window has: a refusal may
-    // come with no word at all (bspwm's tiles), and Qt would paint only the size it asked for.
+    // come with no word at all (a tile), and Qt would paint only the size it asked for.
     QTimer truthCheck_;
     static constexpr int truthCheckMs = 100;
     ChangedBoxes changed_;  // what the model changed since the last sync

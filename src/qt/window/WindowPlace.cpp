@@ -108,9 +108,8 @@ void WindowPlace::screenChanged() {
 }
 
 // Qt's frame geometry is the client area until the window manager has framed the window, and for
-// a moment while it reparents it can be the manager's new frame before the client is in it (i3's
-// starts at 10 x 10): centring on that put the window's corner at the middle of the screen. Only a
-// frame around the whole client area counts.
+// a moment while it reparents it can be the manager's new frame before the client is in it, too
+// small to centre by. Only a frame around the whole client area counts.
 bool WindowPlace::framed() const {
     if (x11FrameExtents(window_)) return true;  // the window manager's own word
     const QRect frame = window_.frameGeometry();
@@ -119,9 +118,9 @@ bool WindowPlace::framed() const {
 
 // Looked at as the window is moved, which it is as it is framed, and every framingLookMs, until the
 // framed window is seen centred: a window manager may report its frame a moment later, and one
-// that places new windows itself (i3 floats and centres them) may do so after our move, from a
-// size it read before. One that frames nothing leaves the client area centred, and after a few
-// seconds the window is the player's to place.
+// that places new windows itself may do so after our move, from a size it read before. One that
+// frames nothing leaves the client area centred, and after a few seconds the window is the
+// player's to place.
 void WindowPlace::centreOnceFramed() {
     if (!centring_.isValid()) return;
     if (centring_.elapsed() <= framingMs) {
@@ -168,10 +167,10 @@ void WindowPlace::stateChanged() {
 }
 
 // A Wayland compositor that has configured a window maximised or fullscreen wants a surface of
-// exactly the size it gave (weston ends the connection otherwise), until it has configured the
-// window normal again. So from the moment a whole-screen state is asked for, the window takes any
-// size and nothing is asked of it; the state is refused, and the size is asked again once the
-// window has its own size back, or holdMs after the refusal at the latest.
+// exactly the size it gave (or may end the connection), until it has configured the window
+// normal again. So from the moment a whole-screen state is asked for, the window takes any size
+// and nothing is asked of it; the state is refused, and the size is asked again once the window
+// has its own size back, or holdMs after the refusal at the latest.
 void WindowPlace::hold() {
     held_ = true;
     heldUntil_ = std::numeric_limits<std::int64_t>::max();
@@ -196,9 +195,8 @@ bool WindowPlace::holding(QSize wanted) {
 }
 
 // Some window managers move the window to the corner for a fullscreen they were asked for and
-// leave it there when it is turned back (icewm, fluxbox), or move it there again a moment later
-// (fluxbox): for a while after a refusal it goes back to where the player left it, each time it
-// is found elsewhere.
+// leave it there when it is turned back, or move it there again a moment later: for a while after
+// a refusal it goes back to where the player left it, each time it is found elsewhere.
 void WindowPlace::refuse() {
     placeSettle_.stop();
     sinceRefusal_.start();
@@ -223,8 +221,8 @@ void WindowPlace::fill() {
 
 void WindowPlace::putBack() {
     if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
-    // A window manager that never heard the refusal (awesome 4.3 keeps its own maximised flag
-    // that no _NET_WM_STATE message clears) forgets the state when the window is shown anew.
+    // A window manager that never heard the refusal (it keeps a maximised flag of its own that
+    // no _NET_WM_STATE message clears) forgets the state when the window is shown anew.
     if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && x11WholeScreen(window_)) {
         remapped_ = true;
         window_.hide();

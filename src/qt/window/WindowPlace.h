@@ -80,9 +80,9 @@ private:
 
     // Maximised or fullscreen by the window system, and not yet back.
     bool held_ = false;
-    // A window system that puts the whole-screen state back at once insists (cage maximises
-    // every window, awesome 4.3 never hears an un-maximise): refused once, then played at the
-    // size given, or on X11 shown anew once, where the window manager forgets what it did.
+    // A window system that puts the whole-screen state back at once insists: refused once, then
+    // played at the size given, or on X11 shown anew once, where the window manager forgets what
+    // it did.
     QElapsedTimer sinceRefusal_;
     bool remapped_ = false;
     bool accepted_ = false;  // the state it insists on is taken

@@ -13,10 +13,8 @@ struct xcb_connection_t;
 
 namespace qt {
 
-// Puts boxes of a window's backing-store image straight onto its X11 window: one PutImage a box.
-// Qt's own flush without shared memory sends each box to a server-side copy of the image with
-// clip changes around it, then copies it to the window: five requests and region arithmetic for
-// the ball's box, every tick.
+// Puts boxes of a window's backing-store image straight onto its X11 window: one PutImage a box,
+// where Qt's own flush without shared memory goes through a server-side copy of the image.
 //
 // Qt's server-side copy is then behind for those boxes, and Qt shows it again as it stands when
 // the window is exposed; so an exposure first marks the whole window for painting, which brings
