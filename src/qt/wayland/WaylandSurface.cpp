@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "qt/wayland/WaylandEnd.h"
@@ -198,16 +200,43 @@ void WaylandSurface::release() {
 
 // Qt's image is a part of the buffer Qt attaches, inside the margins of Qt's title bar (the
 // platform window's frame margins), at a whole buffer scale. Where it is not (a fractional
-// scale, a title bar of another kind), Qt's own flush serves.
-bool WaylandSurface::fits(const QImage& image) const {
+// scale, a title bar of another kind), Qt's own flush serves. Qt maps each of its buffers on its
+// own, so the mapping that holds the image begins with Qt's buffer: the image's place in it is
+// read there, once for each image (Qt pads its rows, so their length tells nothing).
+bool WaylandSurface::fits(const QImage& image) {
     const double dpr = image.devicePixelRatio();
     const int scale = int(std::lround(dpr));
     if (scale < 1 || std::abs(dpr - scale) > 1e-9 || image.width() % scale ||
         image.height() % scale)
         return false;
     const QMargins titleBar = widget_.windowHandle()->handle()->frameMargins() * scale;
-    return image.bytesPerLine() ==
-           qsizetype(image.width() + titleBar.left() + titleBar.right()) * 4;
+    const QPoint expected(titleBar.left(), titleBar.top());
+    if (image.constBits() != checkedBits_ || image.size() != checkedSize_ ||
+        expected != checkedAt_) {
+        checkedBits_ = image.constBits();
+        checkedSize_ = image.size();
+        checkedAt_ = expected;
+        checkedFits_ = placeInMapping(image) == expected;
+    }
+    return checkedFits_;
+}
+
+std::optional<QPoint> WaylandSurface::placeInMapping(const QImage& image) {
+    const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const auto rowBytes = std::uintptr_t(image.bytesPerLine());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0, fileOffset = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %llx", &from, &to, &fileOffset) != 3 ||
+            first < from || first >= to)
+            continue;
+        const std::uintptr_t at = first - from;
+        const std::uintptr_t end = at + rowBytes * std::uintptr_t(image.height());
+        if (fileOffset != 0 || end > to - from || at % 4 || rowBytes == 0) return std::nullopt;
+        return QPoint(int(at % rowBytes / 4), int(at / rowBytes));
+    }
+    return std::nullopt;
 }
 
 // Hidden, Qt destroys its surface, and a new one may come back at the same address: ours goes

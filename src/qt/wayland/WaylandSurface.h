@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 struct wl_buffer;
@@ -82,7 +83,8 @@ private:
     void show(const QImage& image, QRegion boxes);
     void showWhole();
     bool compositorReads();
-    bool fits(const QImage& image) const;
+    bool fits(const QImage& image);
+    static std::optional<QPoint> placeInMapping(const QImage& image);
 
     QWidget& widget_;
     wl_display* display_;
@@ -100,7 +102,11 @@ private:
     bool wholeQueued_ = false;
     bool catchUpQueued_ = false;
     bool placed_ = false;
-    bool paintedSinceQt_ = false;  // into Qt's image, since Qt last painted
+    bool paintedSinceQt_ = false;         // into Qt's image, since Qt last painted
+    const uchar* checkedBits_ = nullptr;  // the image fits() last looked at, and what it saw
+    QSize checkedSize_;
+    QPoint checkedAt_;
+    bool checkedFits_ = false;
     QPoint placedAt_;
     QPainter painter_;
 };
