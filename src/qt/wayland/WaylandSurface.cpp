@@ -56,6 +56,26 @@ QRegion devicePixels(const QRegion& logical, double dpr) {
 
 }  // namespace
 
+std::optional<QPoint> placeInMapping(const QImage& image) {
+    const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const auto rowBytes = std::uintptr_t(image.bytesPerLine());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0, fileOffset = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %llx", &from, &to, &fileOffset) != 3 ||
+            first < from || first >= to)
+            continue;
+        const std::uintptr_t at = first - from;
+        if (fileOffset != 0 || at % 4 || rowBytes == 0 || image.height() < 1) return std::nullopt;
+        const std::uintptr_t end =
+            at + rowBytes * std::uintptr_t(image.height() - 1) + std::uintptr_t(image.width()) * 4;
+        if (end > to - from) return std::nullopt;
+        return QPoint(int(at % rowBytes / 4), int(at / rowBytes));
+    }
+    return std::nullopt;
+}
+
 struct WaylandSurface::Buffer {
     wl_buffer* buffer = nullptr;
     std::uint8_t* pixels = nullptr;
@@ -202,7 +222,8 @@ void WaylandSurface::release() {
 // platform window's frame margins), at a whole buffer scale. Where it is not (a fractional
 // scale, a title bar of another kind), Qt's own flush serves. Qt maps each of its buffers on its
 // own, so the mapping that holds the image begins with Qt's buffer: the image's place in it is
-// read there, once for each image (Qt pads its rows, so their length tells nothing).
+// read there (placeInMapping), once for each image (Qt 6.11 pads its rows, so their length
+// tells nothing).
 bool WaylandSurface::fits(const QImage& image) {
     const double dpr = image.devicePixelRatio();
     const int scale = int(std::lround(dpr));
@@ -219,24 +240,6 @@ bool WaylandSurface::fits(const QImage& image) {
         checkedFits_ = placeInMapping(image) == expected;
     }
     return checkedFits_;
-}
-
-std::optional<QPoint> WaylandSurface::placeInMapping(const QImage& image) {
-    const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
-    const auto rowBytes = std::uintptr_t(image.bytesPerLine());
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        unsigned long long from = 0, to = 0, fileOffset = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %*s %llx", &from, &to, &fileOffset) != 3 ||
-            first < from || first >= to)
-            continue;
-        const std::uintptr_t at = first - from;
-        const std::uintptr_t end = at + rowBytes * std::uintptr_t(image.height());
-        if (fileOffset != 0 || end > to - from || at % 4 || rowBytes == 0) return std::nullopt;
-        return QPoint(int(at % rowBytes / 4), int(at / rowBytes));
-    }
-    return std::nullopt;
 }
 
 // Hidden, Qt destroys its surface, and a new one may come back at the same address: ours goes

@@ -52,6 +52,10 @@ namespace qt {
 // showed the old title bar in its corner and black beyond it, under the new one's size.
 void repaintWaylandFrame(QWidget& widget);
 
+// Where `image` begins (in pixels, from the top-left) inside the memory mapping that holds it, as
+// the mapping begins at the start of its file; none where the image is not all inside one such.
+std::optional<QPoint> placeInMapping(const QImage& image);
+
 class WaylandSurface : public QObject {
 public:
     static std::unique_ptr<WaylandSurface> open(QWidget& widget);
@@ -84,7 +88,6 @@ private:
     void showWhole();
     bool compositorReads();
     bool fits(const QImage& image);
-    static std::optional<QPoint> placeInMapping(const QImage& image);
 
     QWidget& widget_;
     wl_display* display_;
