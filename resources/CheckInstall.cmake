@@ -115,10 +115,10 @@ foreach(id IN LISTS ids)
 endforeach()
 
 # AppStream's own view of the tree: each component's launchable found among the menu entries.
-execute_process(COMMAND appstreamcli validate-tree --no-net --strict ${ROOT}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  problem("appstreamcli validate-tree (${rc}):\n${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/AppStream.cmake)
+tegulon_appstream_validate(validate-tree ${ROOT} appstream)
+if(appstream)
+  problem("${appstream}")
 endif()
 
 if(problems)

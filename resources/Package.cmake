@@ -4,9 +4,33 @@
 # One package, one version: the project's, which is its newest program's. ZorviksTegulon calls
 # itself 2.00, so the package is 2.0.0; Tegulon stays at 1.00 inside it and says so in its own
 # metadata, and a later 2.0.1 can bring a fix to either program.
+#
+# The package holds only what the release it is built on can satisfy, so its version names that
+# release: 2.0.0~deb13 is 2.0.0 built on Debian 13. The tilde, as in Debian's backports, sorts it
+# below a plain 2.0.0, and each release's build below the next release's, so a system upgraded to
+# the next release takes that release's build.
+include(${CMAKE_CURRENT_LIST_DIR}/DebianRelease.cmake)
+set(os_release "")
+set(debian_releases "")
+if(EXISTS /etc/os-release)
+  file(READ /etc/os-release os_release)
+endif()
+if(EXISTS /usr/share/distro-info/debian.csv)  # distro-info-data, which debootstrap brings
+  file(READ /usr/share/distro-info/debian.csv debian_releases)
+endif()
+tegulon_debian_release("${os_release}" "${debian_releases}" debian_number debian_name)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tegulon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${CPACK_PACKAGE_VERSION})
+set(TEGULON_PACKAGE_DISTRIBUTION unstable)
+if(debian_number)
+  string(APPEND CPACK_DEBIAN_PACKAGE_VERSION "~deb${debian_number}")
+  set(TEGULON_PACKAGE_DISTRIBUTION ${debian_name})
+elseif(debian_name)
+  message(STATUS "Debian ${debian_name} has no release number here (distro-info-data is missing): "
+                 "the package's version will not name it")
+endif()
 set(CPACK_PACKAGE_VENDOR "The Tegulon developers")
 set(TEGULON_PACKAGE_MAINTAINER "The Tegulon developers <tegulon@users.noreply.github.com>"
     CACHE STRING "Maintainer field of the Debian package: name <address>")
@@ -26,16 +50,38 @@ Two programs come in this package:
 ")  # the closing newline keeps CPack from stripping the last line's indent
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# No Homepage field: the project has no public address yet.
+# The homepage the metadata names, one address for both.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/desktop/io.github.tegulon.ZorviksTegulon.metainfo.xml metainfo)
+string(REGEX MATCH "<url type=\"homepage\">([^<]*)</url>" _ "${metainfo}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CMAKE_MATCH_1})
 # The libraries come from dpkg-shlibdeps. The labels were laid out for a font Debian does not
 # have, so the game draws them in DejaVu Sans Condensed, which only fonts-dejavu-extra has (it
 # brings fonts-dejavu-core with it) and nothing else brings in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-extra)
-# The Wayland keyboard reaches Qt's display through Qt's private platform interface, which holds
-# only for the Qt the programs were built against: Debian's Qt names that version as an ABI.
-if(Qt6_VERSION)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6_VERSION})")
+# Where the programs use Qt's private API (its platform interface: the Wayland display and
+# window), they hold only with the very Qt they were built against. Debian's Qt names that
+# version as a virtual package, provided by its core library's package, whose name changed
+# between releases (qt6-base-abi on Debian 12, qt6-base-private-abi from 13): the package depends
+# on the one this Qt provides, as Debian's own programs on Qt's private API do.
+get_target_property(qt_links tegulon_qt LINK_LIBRARIES)
+if("Qt6::GuiPrivate" IN_LIST qt_links)
+  get_target_property(qt_core Qt6::Core LOCATION)
+  file(REAL_PATH "${qt_core}" qt_core)
+  execute_process(COMMAND dpkg-query --search ${qt_core} OUTPUT_VARIABLE qt_core_package
+                  RESULT_VARIABLE rc ERROR_QUIET)
+  set(qt_abi "")
+  if(rc EQUAL 0 AND qt_core_package MATCHES "^([^ ,:]+(:[a-z0-9]+)?): ")
+    execute_process(COMMAND dpkg-query --show --showformat=\${Provides} ${CMAKE_MATCH_1}
+                    OUTPUT_VARIABLE qt_provides ERROR_QUIET)
+    tegulon_qt_private_abi("${qt_provides}" "${Qt6_VERSION}" qt_abi)
+  endif()
+  if(qt_abi)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${qt_abi}")
+  else()
+    message(WARNING "${qt_core} comes from no Debian package that names Qt ${Qt6_VERSION}'s private "
+                    "ABI: the package will not say that it needs this very Qt")
+  endif()
 endif()
 # Qt's Wayland plugin lets a Wayland desktop scale the window and deliver its input natively;
 # without it Qt falls back to XWayland, which works too, so it is recommended, not required.

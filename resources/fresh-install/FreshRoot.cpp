@@ -58,10 +58,11 @@ int runHere(const std::vector<std::string>& argv, const fs::path& log, std::chro
 
 }  // namespace
 
-FreshRoot::FreshRoot(const fs::path& cache, XSockets sockets)
-    : cache_(fs::absolute(cache)),
-      base_(cache_ / "bookworm"),
-      run_(cache_ / "run"),
+FreshRoot::FreshRoot(const fs::path& cache, Release release, XSockets sockets)
+    : release_(std::move(release)),
+      cache_(fs::absolute(cache)),
+      base_(cache_ / release_.codename),
+      run_(cache_ / (release_.codename + "-run")),  // one release's run leaves another's alone
       root_(run_ / "root") {
     makeBase();
     for (const auto& left : mountsUnder(run_)) umount2(left.c_str(), MNT_DETACH);
@@ -105,6 +106,12 @@ FreshRoot::~FreshRoot() {
     }
 }
 
+Release FreshRoot::hostRelease() {
+    std::ifstream osRelease("/etc/os-release");
+    if (auto release = releaseOf(osRelease)) return *release;
+    throw std::runtime_error("/etc/os-release names no Debian release this knows");
+}
+
 bool FreshRoot::mayMount(const fs::path& scratch) {
     const fs::path point = scratch / "may-mount";
     fs::create_directories(point);
@@ -119,16 +126,16 @@ void FreshRoot::makeBase() {
     removeUnmounted(base_);
     fs::create_directories(cache_);
     std::string output;
-    if (runHere({"debootstrap", "--variant=minbase", "bookworm", base_.string(), mirror},
-                cache_ / "debootstrap.log", 15min, output) != 0)
-        throw std::runtime_error("debootstrap of Debian 12 from " + std::string(mirror) +
-                                 " failed:\n" + output);
-    fs::remove(cache_ / "debootstrap.log");
-    // As a fresh machine has them: the point releases and the security updates.
-    std::ofstream(base_ / "etc/apt/sources.list")
-        << "deb " << mirror << " bookworm main\n"
-        << "deb " << mirror << " bookworm-updates main\n"
-        << "deb http://deb.debian.org/debian-security bookworm-security main\n";
+    const fs::path log = cache_ / (release_.codename + "-debootstrap.log");
+    if (runHere({"debootstrap", "--variant=minbase", release_.codename, base_.string(), mirror,
+                 release_.debootstrapScript("/usr/share/debootstrap/scripts").string()},
+                log, 15min, output) != 0)
+        throw std::runtime_error("debootstrap of " + release_.title + " from " +
+                                 std::string(mirror) + " failed:\n" + output);
+    fs::remove(log);
+    std::ofstream(base_ / "etc/apt/sources.list") << release_.sources(mirror);
+    if (const std::string settings = release_.aptSettings(); !settings.empty())
+        std::ofstream(base_ / "etc/apt/apt.conf.d/50tegulon-fresh") << settings;
     for (const auto& entry : fs::directory_iterator(base_ / "var/cache/apt/archives"))
         if (entry.path().extension() == ".deb") fs::remove(entry.path());
     std::ofstream(base_ / ".complete");

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "Process.h"
+#include "Release.h"
 
 namespace freshinstall {
 
-// A new Debian 12 as a fresh machine has it, for one test. The minimal system debootstrap makes
-// is kept in `cache`, so only the first run downloads it; each FreshRoot is a throw-away overlay
-// on it (a copy where overlays are refused), with /proc, /dev and the X server's sockets mounted
-// in, so the programs inside can open their windows on a display outside. Everything is unmounted
-// and removed when it goes, and what a killed run left behind is cleared first.
+// A new Debian machine of `release` as a fresh machine has it, for one test. The minimal system
+// debootstrap makes is kept in `cache`/<codename>, so only the first run downloads it; each
+// FreshRoot is a throw-away overlay on it (a copy where overlays are refused), with /proc, /dev and
+// the X server's sockets mounted in, so the programs inside can open their windows on a display
+// outside. Everything is unmounted and removed when it goes, and what a killed run left behind is
+// cleared first.
 class FreshRoot {
 public:
     // How the X servers' socket directory /tmp/.X11-unix is had inside.
@@ -27,7 +29,11 @@ public:
         // program inside still reaches a display outside by its number.
         OwnDirectory,
     };
-    explicit FreshRoot(const std::filesystem::path& cache, XSockets sockets = XSockets::Outside);
+    FreshRoot(const std::filesystem::path& cache, Release release,
+              XSockets sockets = XSockets::Outside);
+    // The release of the machine this runs on, which a package built here is for; throws when
+    // /etc/os-release names none that is known.
+    static Release hostRelease();
     // Whether this process may mount file systems at all (root in a confined container may not).
     static bool mayMount(const std::filesystem::path& scratch);
     ~FreshRoot();
@@ -35,6 +41,7 @@ public:
     FreshRoot& operator=(const FreshRoot&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
+    const Release& release() const { return release_; }
     // A file of the test's, copied to /tmp inside; returns its path there.
     std::string copyIn(const std::filesystem::path& file) const;
 
@@ -57,6 +64,7 @@ private:
                const std::string& type, unsigned long flags, const std::string& options = {});
     void unmountAll();
 
+    Release release_;
     std::filesystem::path cache_, base_, run_, root_;
     std::vector<std::filesystem::path> mounts_;
 };

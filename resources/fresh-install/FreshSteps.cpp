@@ -52,13 +52,23 @@ bool parseHead(const std::string& head, Step& step, std::string& why) {
 
 std::vector<Step> parseSteps(std::istream& in, std::string& error) {
     std::vector<Step> steps;
-    int number = 0;
+    int number = 0, machine = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         const std::string bare = trimmed(line);
         if (bare.empty() || bare.starts_with('#')) continue;
+        if (bare == "new machine") {
+            if (steps.empty() || steps.back().machine != machine) {
+                error = "line " + std::to_string(number) +
+                        ": a new machine before any step of the last";
+                return {};
+            }
+            ++machine;
+            continue;
+        }
         Step step;
         step.line = number;
+        step.machine = machine;
         std::string why;
         const auto dollar = line.find(" $ ");
         if (dollar == std::string::npos) {
@@ -73,7 +83,10 @@ std::vector<Step> parseSteps(std::istream& in, std::string& error) {
         }
         steps.push_back(step);
     }
-    if (steps.empty()) error = "no steps";
+    if (steps.empty() || steps.back().machine != machine) {
+        error = steps.empty() ? "no steps" : "a new machine with no steps at the end";
+        return {};
+    }
     return steps;
 }
 
@@ -111,6 +124,7 @@ std::string report(const std::vector<Step>& steps, const std::vector<Outcome>& o
     for (std::size_t i = 0; i < outcomes.size() && i < steps.size(); ++i) {
         const Step& step = steps[i];
         const Outcome& outcome = outcomes[i];
+        if (i > 0 && step.machine != steps[i - 1].machine) out << "  -- a new bare machine\n";
         const std::string why = failure(step, outcome);
         const std::string code = outcome.exitCode ? std::to_string(*outcome.exitCode) : "-";
         char head[64];

@@ -13,6 +13,7 @@ namespace freshinstall {
 // user: root, or player (a user with sudo installed but no right to use it); expect: the exit
 // code, or `window`: the command opens a window with the title in quotes, which is then closed and
 // must end it with 0. For an exit code, the quoted text is one its output must contain.
+// A line `new machine` starts the steps after it on another bare machine, as new as the first.
 struct Step {
     std::string user;
     std::optional<int> exitCode;  // nullopt: a window step
@@ -20,6 +21,7 @@ struct Step {
     std::chrono::minutes timeout{};
     std::string command;
     int line = 0;
+    int machine = 0;  // which bare machine it runs on, from 0
 };
 
 // The steps of a list, or the first line that is not one (error names it, with its number).

@@ -1,6 +1,6 @@
-// The package on a new Debian 12: apt installs it with only the dependencies it declares, and each
-// program, started as its menu entry starts it and by its lower-case name, opens its window on a
-// display outside and paints its game there.
+// The package on a new machine of the release it was built on: apt installs it with only the
+// dependencies it declares, and each program, started as its menu entry starts it and by its
+// lower-case name, opens its window on a display outside and paints its game there.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,7 +56,7 @@ std::string execOf(const fs::path& desktopEntry) {
     return {};
 }
 
-TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
+TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewMachineOfItsRelease) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: debootstrap, chroot and mounts";
     const fs::path deb = packageToInstall();
     if (deb.empty())
@@ -66,7 +66,7 @@ TEST(FreshInstall, BothProgramsOpenTheirWindowsFromThePackageOnANewDebian12) {
     if (!freshinstall::FreshRoot::mayMount(TEGULON_DEB_CHECK_CACHE))
         GTEST_SKIP() << "root here may not mount file systems (a confined container?)";
 
-    freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE);
+    freshinstall::FreshRoot fresh(TEGULON_DEB_CHECK_CACHE, freshinstall::FreshRoot::hostRelease());
     std::string output;
     ASSERT_EQ(fresh.run({"apt-get", "update", "-q"}, {}, "apt-update", 5min, output), 0) << output;
     const auto installedPackages = [&] {

@@ -1,9 +1,11 @@
-// A new user on a bare Debian 12: the README's commands, one after another, in a throw-away copy
-// of a minimal root that debootstrap made once, each with a clean environment, and what each gave.
-// tools/fresh starts it (as root); tools/fresh.steps lists the commands.
+// A new user on a bare Debian machine: the README's commands, one after another, in a throw-away
+// copy of a minimal root that debootstrap made once, each with a clean environment, and what each
+// gave. tools/fresh starts it (as root); tools/fresh.steps lists the commands.
 //
-// usage: fresh_machine <cache dir> <project bundle> <steps file> <log dir> [NAME=value...]
-//   cache dir  where the minimal Debian 12 is kept (made on the first run) and the copy is made
+// usage: fresh_machine <release> <cache dir> <project bundle> <steps file> <log dir>
+// [NAME=value...]
+//   release    bookworm, trixie or forky
+//   cache dir  where the minimal root is kept (made on the first run) and the copy is made
 //   bundle     a git bundle of the commit to try; the steps clone /srv/tegulon.bundle
 //   log dir    each step's whole output, as NN-user.log
 //   NAME=value given to every step (JOBS=8)
@@ -86,9 +88,53 @@ std::string lastLines(const std::string& text, int count) {
     return text.substr(from);
 }
 
+// One bare machine: a throw-away copy of the minimal root with the player's account and the
+// project's bundle, and its steps run in order. Numbered from `offset` among `total`.
+void runMachine(const freshinstall::Release& release, const fs::path& cache, const fs::path& bundle,
+                const fs::path& logs, const std::vector<std::string>& environment,
+                xdriver::XSession& session, const std::vector<freshinstall::Step>& steps,
+                std::size_t offset, std::size_t total, std::vector<freshinstall::Outcome>& outcomes,
+                bool& anyFailed) {
+    const auto start = Clock::now();
+    std::cout << "\nfresh: a minimal " << release.title << " (made once with debootstrap, kept in "
+              << (cache / release.codename).string() << "), and a throw-away copy of it"
+              << std::endl;
+    freshinstall::FreshRoot fresh(cache, release, freshinstall::FreshRoot::XSockets::OwnDirectory);
+    std::cout << "fresh: ready after " << freshinstall::duration(since(start)) << std::endl;
+    std::string output;
+    if (fresh.run({"useradd", "--create-home", "--uid", playerId, "--user-group", "--shell",
+                   "/bin/bash", "player"},
+                  {}, "useradd", 1min, output) != 0)
+        throw std::runtime_error("useradd player: " + output);
+    fs::copy_file(bundle, fresh.root() / "srv/tegulon.bundle");
+    fs::permissions(fresh.root() / "srv/tegulon.bundle",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& step = steps[i];
+        const std::size_t number = offset + i + 1;
+        char logName[32];
+        std::snprintf(logName, sizeof logName, "%02zu-%s", number, step.user.c_str());
+        std::cout << "\nfresh: [" << number << "/" << total << "] " << step.user << " $ "
+                  << step.command << "   (log: " << (logs / logName).string() << ".log)"
+                  << std::endl;
+        outcomes.push_back(runStep(fresh, step, environment, logName, session));
+        std::ofstream(logs / (std::string(logName) + ".log")) << outcomes.back().output;
+        const std::string why = freshinstall::failure(step, outcomes.back());
+        std::cout << "fresh:   exit "
+                  << (outcomes.back().exitCode ? std::to_string(*outcomes.back().exitCode)
+                                               : std::string("-"))
+                  << " after " << freshinstall::duration(outcomes.back().took)
+                  << (why.empty() ? ": ok" : ": FAILED, " + why) << std::endl;
+        if (!why.empty()) {
+            anyFailed = true;
+            std::cout << lastLines(outcomes.back().output, 25) << std::endl;
+        }
+    }
+}
+
 int usage() {
-    std::cerr << "usage: fresh_machine <cache dir> <project bundle> <steps file> <log dir> "
-                 "[NAME=value...]\n";
+    std::cerr << "usage: fresh_machine <release> <cache dir> <project bundle> <steps file> "
+                 "<log dir> [NAME=value...]\n";
     return 2;
 }
 
@@ -98,64 +144,43 @@ int main(int argc, char** argv) {
     // A new user's shell holds no descriptor but 0, 1 and 2: none that whoever started this one
     // left open may reach the steps (a test under `ulimit -n 5` would find no room).
     close_range(3, ~0U, 0);
-    if (argc < 5) return usage();
-    const fs::path cache = fs::absolute(argv[1]), bundle = argv[2], logs = fs::absolute(argv[4]);
-    std::vector<std::string> environment(argv + 5, argv + argc);
+    if (argc < 6) return usage();
+    const auto release = freshinstall::releaseNamed(argv[1]);
+    if (!release)
+        return std::cerr << "fresh_machine: no release '" << argv[1]
+                         << "' (bookworm, trixie or forky)\n",
+               2;
+    const fs::path cache = fs::absolute(argv[2]), bundle = argv[3], logs = fs::absolute(argv[5]);
+    std::vector<std::string> environment(argv + 6, argv + argc);
     for (const auto& setting : environment)
         if (setting.find('=') == std::string::npos) return usage();
-    std::ifstream list(argv[3]);
-    if (!list) return std::cerr << "fresh_machine: cannot read " << argv[3] << "\n", 2;
+    std::ifstream list(argv[4]);
+    if (!list) return std::cerr << "fresh_machine: cannot read " << argv[4] << "\n", 2;
     std::string error;
     const auto steps = freshinstall::parseSteps(list, error);
     if (!error.empty())
-        return std::cerr << "fresh_machine: " << argv[3] << ": " << error << "\n", 2;
+        return std::cerr << "fresh_machine: " << argv[4] << ": " << error << "\n", 2;
     if (geteuid() != 0) return std::cerr << "fresh_machine: needs root (chroot, mounts)\n", 1;
     if (!freshinstall::FreshRoot::mayMount(cache))
         return std::cerr << "fresh_machine: root here may not mount file systems\n", 1;
 
     try {
-        auto start = Clock::now();
-        std::cout << "fresh: a minimal Debian 12 (made once with debootstrap, kept in "
-                  << (cache / "bookworm").string() << "), and a throw-away copy of it" << std::endl;
-        freshinstall::FreshRoot fresh(cache, freshinstall::FreshRoot::XSockets::OwnDirectory);
-        std::cout << "fresh: ready after " << freshinstall::duration(since(start)) << std::endl;
-        std::string output;
-        if (fresh.run({"useradd", "--create-home", "--uid", playerId, "--user-group", "--shell",
-                       "/bin/bash", "player"},
-                      {}, "useradd", 1min, output) != 0)
-            throw std::runtime_error("useradd player: " + output);
-        fs::copy_file(bundle, fresh.root() / "srv/tegulon.bundle");
-        fs::permissions(fresh.root() / "srv/tegulon.bundle",
-                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        // The display the windows open on, outside: Xvfb with openbox, as a desktop has them.
-        xdriver::XSession session;
         fs::remove_all(logs);
         fs::create_directories(logs);
-
+        // The display the windows open on, outside: Xvfb with openbox, as a desktop has them.
+        xdriver::XSession session;
         std::vector<freshinstall::Outcome> outcomes;
         bool anyFailed = false;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            const auto& step = steps[i];
-            char logName[32];
-            std::snprintf(logName, sizeof logName, "%02zu-%s", i + 1, step.user.c_str());
-            std::cout << "\nfresh: [" << i + 1 << "/" << steps.size() << "] " << step.user << " $ "
-                      << step.command << "   (log: " << (logs / logName).string() << ".log)"
-                      << std::endl;
-            outcomes.push_back(runStep(fresh, step, environment, logName, session));
-            std::ofstream(logs / (std::string(logName) + ".log")) << outcomes.back().output;
-            const std::string why = freshinstall::failure(step, outcomes.back());
-            std::cout << "fresh:   exit "
-                      << (outcomes.back().exitCode ? std::to_string(*outcomes.back().exitCode)
-                                                   : std::string("-"))
-                      << " after " << freshinstall::duration(outcomes.back().took)
-                      << (why.empty() ? ": ok" : ": FAILED, " + why) << std::endl;
-            if (!why.empty()) {
-                anyFailed = true;
-                std::cout << lastLines(outcomes.back().output, 25) << std::endl;
-            }
+        for (std::size_t first = 0; first < steps.size();) {
+            std::size_t end = first;
+            while (end < steps.size() && steps[end].machine == steps[first].machine) ++end;
+            runMachine(*release, cache, bundle, logs, environment, session,
+                       {steps.begin() + long(first), steps.begin() + long(end)}, first,
+                       steps.size(), outcomes, anyFailed);
+            first = end;
         }
         const std::string table = freshinstall::report(steps, outcomes);
-        std::cout << "\n" << table << std::flush;  // before the root, gigabytes now, is removed
+        std::cout << "\n" << table << std::flush;
         std::ofstream(logs / "report.txt") << table;
         return anyFailed ? 1 : 0;
     } catch (const std::exception& e) {

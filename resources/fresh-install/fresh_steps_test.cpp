@@ -69,6 +69,31 @@ TEST(FreshSteps, NamesTheLineThatIsNotAStep) {
     std::string error;
     EXPECT_TRUE(parse("# nothing but comments\n", error).empty());
     EXPECT_EQ(error, "no steps");
+    for (const char* text : {"new machine\nroot 0 1 $ true\n", "root 0 1 $ true\nnew machine\n",
+                             "root 0 1 $ true\nnew machine\nnew machine\nroot 0 1 $ true\n"}) {
+        EXPECT_TRUE(parse(text, error).empty()) << text;
+        EXPECT_NE(error.find("new machine"), std::string::npos) << text << ": " << error;
+    }
+}
+
+// `new machine` puts the steps after it on a bare machine of their own, and the report shows where.
+TEST(FreshSteps, EachNewMachineTakesTheStepsAfterIt) {
+    std::string error;
+    const auto steps = parse(
+        "root 0 1 $ tools/test\n"
+        "  new machine  \n"
+        "root 0 1 $ tools/play\n"
+        "root 0 1 $ tools/test\n",
+        error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].machine, 0);
+    EXPECT_EQ(steps[1].machine, 1);
+    EXPECT_EQ(steps[2].machine, 1);
+    const Outcome passed{0, false, "", 1s};
+    const std::string table = freshinstall::report(steps, {passed, passed, passed});
+    EXPECT_NE(table.find("tools/test\n  -- a new bare machine\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("3 of 3 steps passed"), std::string::npos) << table;
 }
 
 TEST(FreshSteps, AStepPassesOnItsExitCodeItsTextAndItsWindow) {

@@ -19,12 +19,8 @@ struct BrowserKey {
 // reads, but for two things. The dead key right of ß on German keyboards (of ' on Swiss ones)
 // comes as 187 (the plus key), where the desktop gives the keys that carry only an accent
 // the code 223: taken for plus, it would speed the ball. And the keypad is read by its place and
-// Num Lock, as browsers differ in what keyCode they give its keys.
+// Num Lock, as browsers differ in what keyCode they give its keys. Firefox also numbers ; = + and -
+// its own way (59, 61, 171, 173), taken as the desktop's codes.
 int virtualKey(const BrowserKey& k);
-
-// Shift 1, Ctrl 2, Alt 4, from KeyboardEvent's flags.
-constexpr int modifierMask(bool shift, bool ctrl, bool alt) {
-    return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0);
-}
 
 }  // namespace web

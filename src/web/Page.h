@@ -42,6 +42,9 @@ public:
     virtual double now() = 0;
     // One wake-up `ms` from now, replacing any armed; a negative `ms` disarms it.
     virtual void armWake(double ms) = 0;
+    // The changed boxes wait for the browser's next frame: the page then calls WebHost::paintFrame.
+    // Asked once until that frame comes.
+    virtual void requestFrame() = 0;
 
     // The program has ended; `error` is empty when it ended as programs do.
     virtual void ended(const std::string& program, const std::string& error) = 0;

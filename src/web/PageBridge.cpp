@@ -18,6 +18,7 @@ void tegulon_page_text(int id, double left, double top, double width, double hei
 void tegulon_page_button(int id, int left, int top, int width, int height, const char* caption,
                          double pixelSize, int pressed, int focused);
 void tegulon_page_arm(double ms);
+void tegulon_page_request_frame();
 void tegulon_page_ended(const char* program, const char* error);
 }
 
@@ -72,6 +73,10 @@ double PageBridge::now() {
 
 void PageBridge::armWake(double ms) {
     tegulon_page_arm(ms);
+}
+
+void PageBridge::requestFrame() {
+    tegulon_page_request_frame();
 }
 
 void PageBridge::ended(const std::string& program, const std::string& error) {

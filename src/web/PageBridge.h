@@ -21,6 +21,7 @@ public:
                 bool pressed, bool focused) override;
     double now() override;
     void armWake(double ms) override;
+    void requestFrame() override;
     void ended(const std::string& program, const std::string& error) override;
 };
 

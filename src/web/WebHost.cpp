@@ -75,10 +75,32 @@ void WebHost::wake() {
     deliver([] {});  // the clock catches up before every call
 }
 
+// Windows shown, hidden and sized at once, so input goes only where the page shows a window; the
+// paint waits for the browser's frame, so that a flood of input paints once a frame, not per event.
 void WebHost::settle() {
     if (ended_) return;
-    for (auto& [form, w] : windows_) sync(*w);
+    bool toPaint = false;
+    for (auto& [form, w] : windows_) {
+        sync(*w);
+        toPaint = toPaint || !w->changed.isEmpty();
+    }
+    if (toPaint && !frameRequested_) {
+        frameRequested_ = true;
+        page_.requestFrame();
+    }
     reschedule();
+}
+
+void WebHost::paintFrame() {
+    frameRequested_ = false;
+    if (ended_) return;
+    for (auto& [form, w] : windows_) {
+        w->changes = 0;
+        if (w->shown)
+            for (const host::PixelBox& box : w->changed.take()) paint(*w, box);
+        else
+            w->changed.clear();
+    }
 }
 
 void WebHost::sync(Window& w) {
@@ -91,23 +113,22 @@ void WebHost::sync(Window& w) {
         return;
     }
     const host::PixelSize size = host::clientPixels(form);
+    const host::PixelBox whole{0, 0, size.width, size.height};
     if (!w.shown) {
         w.shown = true;
         w.size = size;
         page_.showWindow(w.id, {form.caption(), size, form.frame().maximizeButton,
                                 form.frame().startPosition == tk::StartPosition::CenterScreen});
         w.changed.clear();
-        paint(w, {0, 0, size.width, size.height});
+        w.changed.add(whole);
         return;
     }
     if (size != w.size) {
         w.size = size;
         page_.sizeWindow(w.id, size);
         w.changed.clear();
-        paint(w, {0, 0, size.width, size.height});  // a sized canvas has lost its pixels
-        return;
+        w.changed.add(whole);  // a sized canvas has lost its pixels
     }
-    for (const host::PixelBox& box : w.changed.take()) paint(w, box);
 }
 
 // Back to front: the form's background, its labels and shapes, then its child windows.
@@ -170,8 +191,17 @@ void WebHost::paint(Window& w, const host::PixelBox& dirty) {
 }
 
 void WebHost::invalidate(Window& w, const tk::RectF& box) {
-    w.changed.add(host::dirtyPixels(box, w.size) &
-                  host::PixelBox{0, 0, w.size.width, w.size.height});
+    const host::PixelBox whole{0, 0, w.size.width, w.size.height};
+    // A tab the browser shows no frames in gathers boxes until it is shown again: past a few
+    // hundred, the window is painted whole once instead.
+    if (++w.changes > 512) {
+        if (w.changes == 513) {
+            w.changed.clear();
+            w.changed.add(whole);
+        }
+        return;
+    }
+    w.changed.add(host::dirtyPixels(box, w.size) & whole);
 }
 
 void WebHost::setPressed(Window& w, const tk::CommandButton* button) {
@@ -190,23 +220,59 @@ bool WebHost::key(int windowId, int code, int shift) {
     return true;
 }
 
+namespace {
+
+// The button a finger at `x`, `y` presses: the one under it, else the nearest whose box, grown to a
+// finger's size about its centre, holds the point.
+const tk::CommandButton* buttonForFinger(const tk::Form& form, float x, float y, float reach) {
+    if (const tk::Control* target = form.pointerTarget(x, y))
+        return target->kind() == tk::ControlKind::CommandButton
+                   ? static_cast<const tk::CommandButton*>(target)
+                   : nullptr;
+    const tk::CommandButton* nearest = nullptr;
+    float best = 0;
+    for (const tk::Control* c : form.childWindowsBackToFront()) {
+        if (c->kind() != tk::ControlKind::CommandButton || !c->isVisible()) continue;
+        const tk::RectF& b = c->bounds();
+        const float cx = b.left + b.width / 2, cy = b.top + b.height / 2;
+        const float halfWidth = std::max(b.width, reach) / 2,
+                    halfHeight = std::max(b.height, reach) / 2;
+        const float dx = std::abs(x - cx), dy = std::abs(y - cy);
+        if (dx > halfWidth || dy > halfHeight) continue;
+        const float d = dx * dx + dy * dy;
+        if (!nearest || d < best) nearest = static_cast<const tk::CommandButton*>(c), best = d;
+    }
+    return nearest;
+}
+
+}  // namespace
+
 void WebHost::pointer(int windowId, PointerPhase phase, int button, int buttons, int shift,
-                      double x, double y, bool finger) {
+                      double x, double y, bool finger, double fingerSize) {
     Window* w = find(windowId);
     if (!w) return;
     tk::Form* form = w->form;
-    const float tx = float(x * tk::twipsPerPixel), ty = float(y * tk::twipsPerPixel);
+    float tx = float(x * tk::twipsPerPixel), ty = float(y * tk::twipsPerPixel);
     if (finger) {
         if (phase == PointerPhase::Down) {
-            const tk::Control* target = form->pointerTarget(tx, ty);
-            w->fingerPresses = target && target->kind() == tk::ControlKind::CommandButton;
+            w->fingerButton = buttonForFinger(*form, tx, ty, float(fingerSize * tk::twipsPerPixel));
+            w->fingerDx = w->fingerDy = 0;
+            if (w->fingerButton) {
+                // Landed beside it: the gesture is moved onto the button's nearest point, one
+                // twip inside, so that the toolkit presses what is under it.
+                const tk::RectF& b = w->fingerButton->bounds();
+                w->fingerDx = std::clamp(tx, b.left + 1, std::max(b.left + 1, b.right() - 1)) - tx;
+                w->fingerDy = std::clamp(ty, b.top + 1, std::max(b.top + 1, b.bottom() - 1)) - ty;
+            }
         }
-        if (!w->fingerPresses) {
+        if (!w->fingerButton) {
             // No button, no Shift: a finger can hold neither, and a held button would change
             // the pace.
             deliver([=] { form->pointerMove(0, 0, tx, ty); });
             return;
         }
+        tx += w->fingerDx;
+        ty += w->fingerDy;
         button = tk::leftButton;
         buttons = phase == PointerPhase::Up ? 0 : tk::leftButton;
         shift = 0;
@@ -227,7 +293,7 @@ void WebHost::pointer(int windowId, PointerPhase phase, int button, int buttons,
         case PointerPhase::Up:
             if (buttons == 0) setPressed(*w, nullptr);
             deliver([=] { form->pointerRelease(button, buttons, shift, tx, ty); });
-            if (finger) w->fingerPresses = false;
+            if (finger) w->fingerButton = nullptr;
             break;
     }
 }

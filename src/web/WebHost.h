@@ -35,13 +35,17 @@ public:
     // Returns whether the key has a code: the page keeps the browser's own use of the others.
     bool key(int windowId, int code, int shift);
     // At `x`, `y` logical pixels of the client area. A finger steers: it moves the pointer with no
-    // button held, and presses only a button it lands on.
+    // button held, and presses only a button it lands on, or lands within `fingerSize` (a finger's
+    // size in the window's pixels) of: a button smaller than a finger is pressed as at its nearest
+    // point.
     void pointer(int windowId, PointerPhase phase, int button, int buttons, int shift, double x,
-                 double y, bool finger);
+                 double y, bool finger, double fingerSize = 0);
     void closeRequested(int windowId);
     void frameChanged(int windowId, tk::WindowState state, host::PixelSize client);
     // The page lost its pixels (a new device pixel ratio): paint everything again.
     void repaintAll();
+    // The browser's frame: every box changed since the last one is painted now, once.
+    void paintFrame();
 
     // Quanta in which a tick ran: the page's rate check reads it.
     long long ticksRun() const { return ticksRun_; }
@@ -54,8 +58,10 @@ private:
         bool shown = false;
         host::PixelSize size;
         host::ChangedBoxes changed;
+        int changes = 0;  // boxes added since the last frame
         const tk::CommandButton* pressed = nullptr;
-        bool fingerPresses = false;  // the finger down landed on a button
+        const tk::CommandButton* fingerButton = nullptr;  // the button the finger down pressed
+        float fingerDx = 0, fingerDy = 0;  // from where the finger landed to the button, in twips
     };
 
     void deliver(const std::function<void()>& call) { delivery_.deliver(call); }
@@ -83,6 +89,7 @@ private:
     host::Delivery delivery_;
     std::map<const tk::Form*, std::unique_ptr<Window>> windows_;
     int nextId_ = 1;
+    bool frameRequested_ = false;
     bool clockBegun_ = false;
     double clockStartMs_ = 0;
     long long ticksRun_ = 0;

@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
                        !!focused);
   },
   tegulon_page_arm: function (ms) { tegulonPage.armWake(ms); },
+  tegulon_page_request_frame: function () { tegulonPage.requestFrame(); },
   tegulon_page_ended: function (program, error) {
     tegulonPage.ended(UTF8ToString(program), UTF8ToString(error));
   },

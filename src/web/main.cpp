@@ -9,6 +9,7 @@
 #include "WebHost.h"
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
+#include "toolkit/Keys.h"
 
 namespace {
 
@@ -57,15 +58,16 @@ EMSCRIPTEN_KEEPALIVE int tegulon_key(int window, int keyCode, const char* key, c
     web::WebHost* h = runningHost();
     if (!h) return 0;
     const int virtualKey = web::virtualKey({keyCode, key, code, location, numLock != 0});
-    return h->key(window, virtualKey, web::modifierMask(shift, ctrl, alt)) ? 1 : 0;
+    return h->key(window, virtualKey, tk::modifierMask(shift, ctrl, alt)) ? 1 : 0;
 }
 
 // phase 0 down, 1 move, 2 up; button and buttons as the toolkit counts them (1 left, 2 right,
-// 4 middle).
+// 4 middle); fingerSize 0 for a mouse or pen, else a finger's size in the window's pixels.
 EMSCRIPTEN_KEEPALIVE void tegulon_pointer(int window, int phase, int button, int buttons, int shift,
-                                          double x, double y, int finger) {
+                                          double x, double y, double fingerSize) {
     if (web::WebHost* h = runningHost())
-        h->pointer(window, web::PointerPhase(phase), button, buttons, shift, x, y, finger != 0);
+        h->pointer(window, web::PointerPhase(phase), button, buttons, shift, x, y, fingerSize > 0,
+                   fingerSize);
 }
 
 EMSCRIPTEN_KEEPALIVE void tegulon_close(int window) {
@@ -76,6 +78,10 @@ EMSCRIPTEN_KEEPALIVE void tegulon_close(int window) {
 EMSCRIPTEN_KEEPALIVE void tegulon_frame(int window, int state, int width, int height) {
     if (web::WebHost* h = runningHost())
         h->frameChanged(window, tk::WindowState(state), {width, height});
+}
+
+EMSCRIPTEN_KEEPALIVE void tegulon_paint_frame() {
+    if (web::WebHost* h = runningHost()) h->paintFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE void tegulon_repaint() {

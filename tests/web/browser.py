@@ -1,5 +1,7 @@
-"""Headless Chromium driven over --remote-debugging-pipe, with Python's standard library only, and a
-server of the site on 127.0.0.1: what the web tests and the browser benchmark play the page with."""
+"""The browsers the web tests and the benchmark play the page in, each driven as its protocol
+allows, with Python's standard library only: headless Chromium over the DevTools protocol
+(--remote-debugging-pipe), Firefox ESR over Marionette, and WebKitGTK's MiniBrowser over
+WebDriver (WebKitWebDriver) on a private Xvfb; and a server of the site on 127.0.0.1."""
 
 import base64
 import functools
@@ -27,9 +29,59 @@ def find_browser():
     return None
 
 
+ENGINES = ("chromium", "firefox", "webkit")
+# What each engine needs, and the Debian package that brings it.
+NEEDS = {"chromium": "headless Chromium (chromium-headless-shell)",
+         "firefox": "Firefox ESR (firefox-esr)",
+         "webkit": "WebKitGTK's WebDriver (webkit2gtk-driver, or webkitgtk-webdriver from Debian 13 on) and Xvfb (xvfb)"}
+
+
+def find_engine(engine):
+    """The programs `engine` is played with, or None where one is missing."""
+    if engine == "chromium":
+        return find_browser()
+    if engine == "firefox":
+        return shutil.which("firefox-esr") or shutil.which("firefox")
+    if engine == "webkit":
+        driver, xvfb = shutil.which("WebKitWebDriver"), shutil.which("Xvfb")
+        mini = find_minibrowser()
+        return (driver, mini, xvfb) if driver and mini and xvfb else None
+    raise ValueError(engine)
+
+
+def find_minibrowser():
+    import glob
+    for path in sorted(glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser") +
+                       glob.glob("/usr/lib/*/webkitgtk-6.0/MiniBrowser")):
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def launch(engine, width=1000, height=720, scale=1):
+    """A browser of `engine` with a page of `width` by `height` CSS pixels."""
+    found = find_engine(engine)
+    if engine == "chromium":
+        return Browser(found, width=width, height=height, scale=scale)
+    from webdriver import Firefox, WebKit
+    if engine == "firefox":
+        return Firefox(found, width, height, scale)
+    return WebKit(*found, width=width, height=height, scale=scale)
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".woff2": "font/woff2", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".woff2": "font/woff2", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def __init__(self, *args, requests=None, **kwargs):
+        self.requests = requests
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        if self.requests is not None:
+            self.requests.append(self.path.split("?")[0])
+        super().do_GET()
 
     def log_message(self, *args):
         pass
@@ -39,7 +91,8 @@ class Site:
     """The built site, served on a free port of 127.0.0.1 for as long as the object lives."""
 
     def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
+        self.requests = []  # every path asked for, in order: what the network carried
+        handler = functools.partial(Quiet, directory=folder, requests=self.requests)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -54,7 +107,10 @@ class BrowserError(Exception):
 
 
 class Browser:
-    """One headless browser; commands go down a pipe as JSON, each answered by its id."""
+    """One headless Chromium; commands go down a pipe as JSON, each answered by its id."""
+
+    engine = "chromium"
+    devtools = True  # layouts' key codes, a frozen tab, a script before the page's own
 
     def __init__(self, path, width=1000, height=720, scale=1):
         self.profile = tempfile.mkdtemp(prefix="tegulon-browser-")
@@ -168,6 +224,27 @@ class Browser:
                 errors.append(e["params"]["entry"]["text"])
         return errors
 
+    def close_page(self):
+        self.send("Page.close")
+        self.session = None
+
+    def pids(self):
+        """The processes whose CPU is the browser's: each is counted with its descendants."""
+        return [self.process.pid]
+
+    def set_viewport(self, width, height):
+        self.width, self.height = width, height
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": self.scale,
+                   "mobile": False})
+        return [width, height]
+
+    def stall(self, ms):
+        """Keeps the page's thread busy for `ms`, going on at once."""
+        self.post("Runtime.evaluate",
+                  {"expression": "{ const t = performance.now(); "
+                                 "while (performance.now() - t < %d); }" % ms})
+
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
         with open(path, "wb") as f:
@@ -188,6 +265,17 @@ class Browser:
         else:
             self.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", **params})
         self.send("Input.dispatchKeyEvent", {"type": "keyUp", **params})
+
+    def drag(self, points, button="left"):
+        """A press at the first point, a move to each of the others sent without waiting, a
+        release at the last."""
+        bits = {"left": 1, "right": 2, "middle": 4}[button]
+        (x, y), last = points[0], points[-1]
+        self.mouse("mousePressed", x, y, button=button, buttons=bits)
+        for x, y in points[1:]:
+            self.post("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y,
+                                                   "button": button, "buttons": bits})
+        self.mouse("mouseReleased", *last, button=button, buttons=0)
 
     def touch(self, kind, x, y):
         points = [] if kind == "touchEnd" else [{"x": x, "y": y}]

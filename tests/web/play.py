@@ -1,4 +1,5 @@
-"""What the browser tests share: a browser on the built site, and reading the game off the canvas."""
+"""What the browser tests share: a browser of one engine ($TEGULON_ENGINE: chromium, firefox or
+webkit) on the built site, and reading the game off the canvas."""
 
 import os
 import sys
@@ -6,6 +7,7 @@ import time
 import unittest
 
 import browser
+from webdriver import Unsupported
 
 # Reads a window's canvas: where pixels of one colour lie, in the window's logical pixels.
 PROBE = r"""
@@ -44,11 +46,17 @@ def site_folder():
     return os.environ.get("TEGULON_WEB_SITE", "")
 
 
+def engine():
+    return os.environ.get("TEGULON_ENGINE", "chromium")
+
+
 def skip_unless_playable():
-    """Exits with ctest's skip code, saying why, where there is no browser or no site."""
-    if not browser.find_browser():
-        print("SKIPPED: no headless Chromium here (tools/setup test installs it)")
-        sys.exit(browser.SKIP)
+    """Exits with ctest's skip code, saying why, where there is no browser or no site; in CI a
+    missing engine fails instead, as the page is promised to every engine."""
+    if not browser.find_engine(engine()):
+        print("%s: no %s here (tools/setup test installs it)" % (
+            "FAILED" if os.environ.get("CI") == "true" else "SKIPPED", browser.NEEDS[engine()]))
+        sys.exit(1 if os.environ.get("CI") == "true" else browser.SKIP)
     if not os.path.exists(os.path.join(site_folder(), "tegulon.wasm")):
         print("SKIPPED: no web build at %r (tools/web --build makes one)" % site_folder())
         sys.exit(browser.SKIP)
@@ -65,8 +73,15 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.site = browser.Site(site_folder())
-        cls.browser = browser.Browser(browser.find_browser(), width=cls.width, height=cls.height,
-                                      scale=cls.scale)
+        cls.browser = browser.launch(engine(), width=cls.width, height=cls.height, scale=cls.scale)
+
+    def _callTestMethod(self, method):
+        # What an engine's protocol cannot send (a German keyboard's codes over WebDriver) is
+        # proven in the engines whose protocol can.
+        try:
+            method()
+        except Unsupported as e:
+            self.skipTest("%s: %s" % (engine(), e))
 
     @classmethod
     def tearDownClass(cls):
@@ -76,14 +91,15 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.b = self.browser
         self.b.events.clear()
+        if self.before and not self.b.devtools:
+            self.skipTest("%s: a script before the page's own needs DevTools" % engine())
         self.b.open(self.site.url + self.query, self.before)
         self.b.wait_for("typeof tegulonPage !== 'undefined' && tegulonPage.firstFrameMs() !== null")
         self.b.evaluate(PROBE)
 
     def tearDown(self):
         self.assertEqual(self.b.page_errors(), [], "the page reported errors")
-        self.b.send("Page.close")
-        self.b.session = None
+        self.b.close_page()
 
     # --- reading the game
 
@@ -143,7 +159,13 @@ class PageTest(unittest.TestCase):
         folder = os.environ.get("TEGULON_WEB_SHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)
+            if engine() != "chromium":
+                name = name.replace(".png", "-%s.png" % engine())
             self.b.screenshot(os.path.join(folder, name))
+
+    def needs_devtools(self, what):
+        if not self.b.devtools:
+            self.skipTest("%s: %s needs the DevTools protocol" % (engine(), what))
 
 
 def main():

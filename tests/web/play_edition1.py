@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Tegulon (edition 1) played in headless Chromium: its wall, its frame sized by the player, and
-its end."""
+"""Tegulon (edition 1) played in a browser (headless Chromium, Firefox ESR or WebKitGTK): its wall,
+its frame sized and moved by the player, the page's size changing under it, and its end."""
 
 import play
 
@@ -52,13 +52,59 @@ class Edition1(play.PageTest):
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (desk[0] - 8))
         self.assertEqual(self.client(), [desk[0] - 8, desk[1] - 27])
         # The page made narrower: the maximised window follows it.
-        self.b.send("Emulation.setDeviceMetricsOverride",
-                    {"width": 800, "height": self.b.height, "deviceScaleFactor": 1,
-                     "mobile": False})
-        self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (800 - 8))
+        narrower = self.b.set_viewport(800, self.b.height)[0]
+        self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (narrower - 8))
         self.b.evaluate("document.querySelector('.window .maximise').click()")
         self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % before[0])
         self.assertEqual(self.client(), before)
+
+    def test_a_quick_drag_on_a_busy_page_ends_where_the_pointer_ended(self):
+        width, height = self.client()
+        [w] = self.windows()
+        x, y = w["left"] + w["width"] - 2, w["top"] + w["height"] - 2
+        # 40 moves of 3 by 2 pixels sent at once while the page is busy: they come faster than
+        # frames, and only the last counts for the size.
+        points = [(x + 3 * i, y + 2 * i) for i in range(41)]
+        self.b.stall(300)
+        self.b.drag(points)
+        self.b.wait_for("parseFloat(__probe.canvas(0).style.width) === %d" % (width + 120))
+        self.flush()
+        self.assertEqual(self.client(), [width + 120, height + 80])
+        # And the caption dragged as quickly: the window's corner goes where the pointer went.
+        [w] = self.windows()
+        x, y = w["left"] + 60, w["top"] + 8
+        self.b.stall(300)
+        self.b.drag([(x - 2 * i, y + i) for i in range(31)])
+        self.flush()
+        [moved] = self.windows()
+        self.assertEqual((moved["left"], moved["top"]), (w["left"] - 60, w["top"] + 30))
+
+    def test_the_page_shrinking_during_play_keeps_the_window_inside_and_growing_gives_its_place_back(self):
+        self.b.set_viewport(1280, 1024)
+        self.flush()
+        [w] = self.windows()
+        # Moved by its caption towards the page's right, as a player would.
+        x, y = w["left"] + 60, w["top"] + 8
+        self.b.drag([(x, y), (x + 300, y + 200)])
+        self.flush()
+        [placed] = self.windows()
+        self.assertEqual((placed["left"], placed["top"]), (w["left"] + 300, w["top"] + 200))
+        for asked in ((800, 700), (390, 844), (844, 390)):
+            width, height = self.b.set_viewport(*asked)
+            self.b.wait_for("innerWidth === %d" % width)
+            self.flush()
+            [now] = self.windows()
+            self.assertGreaterEqual(now["left"], 0, (width, height))
+            self.assertLessEqual(now["left"] + now["width"], width + 0.5, (width, height))
+            self.assertLessEqual(now["top"] + now["height"], height + 0.5, (width, height))
+            self.sleep_ticks(2)
+            self.assertGreater(self.find(play.YELLOW)["count"], 50000)
+        self.screenshot("edition1-shrunk-to-a-phone.png")
+        self.b.set_viewport(1280, 1024)
+        self.b.wait_for("innerWidth === 1280")
+        self.flush()
+        [back] = self.windows()
+        self.assertEqual((back["left"], back["top"]), (placed["left"], placed["top"]))
 
     def test_only_the_keypad_steps_the_paddle(self):
         width, height = self.client()

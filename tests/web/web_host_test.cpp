@@ -33,6 +33,7 @@ public:
     }
     double now() override { return clockMs; }
     void armWake(double ms) override { wakeInMs = ms; }
+    void requestFrame() override { ++framesAsked; }
     void ended(const std::string& program, const std::string& error) override {
         endedWith = program + (error.empty() ? "" : ": " + error);
     }
@@ -47,6 +48,7 @@ public:
     std::vector<std::string> texts, buttons;
     double clockMs = 1000;
     double wakeInMs = -1;
+    int framesAsked = 0;
     std::string endedWith;
 };
 
@@ -54,6 +56,7 @@ class WebHostTest : public ::testing::Test {
 protected:
     WebHostTest() : host(app, page, "ZorviksTegulon"), program(app) {
         host.start(program.form1.form);
+        host.paintFrame();
     }
     // Runs the page's timer as the browser would, `ms` late.
     void wakeLate(double ms) {
@@ -108,6 +111,26 @@ TEST_F(WebHostTest, AFingerSteersThePaddleWithNoButtonHeldAndPressesOnlyAButton)
     EXPECT_FALSE(program.form1.form.formHasCapture());
 }
 
+TEST_F(WebHostTest, AFloodOfKeysIsHandledInFullAndPaintedOnceAFrame) {
+    // R, Y and O each paint the wall anew; 300 of them before a frame paint it once.
+    const int asked = page.framesAsked;
+    page.boxes.clear();
+    for (int i = 0; i < 100; ++i)
+        for (const int key : {tk::key::r, tk::key::y, tk::key::o})
+            EXPECT_TRUE(host.key(form1(), key, 0));
+    EXPECT_TRUE(page.boxes.empty());
+    EXPECT_EQ(page.framesAsked, asked + 1);
+    EXPECT_EQ(program.form1.Alien(0).backColor(), tk::colour::orange);  // the last key's
+    host.paintFrame();
+    EXPECT_FALSE(page.boxes.empty());
+    const std::size_t painted = page.boxes.size();
+    host.paintFrame();  // nothing changed since: nothing painted
+    EXPECT_EQ(page.boxes.size(), painted);
+    // And the next change asks for the next frame.
+    EXPECT_TRUE(host.key(form1(), tk::key::r, 0));
+    EXPECT_EQ(page.framesAsked, asked + 2);
+}
+
 TEST_F(WebHostTest, ClosingTheLastWindowEndsTheProgramAndThePageIsTold) {
     host.closeRequested(form1());
     EXPECT_EQ(page.endedWith, "ZorviksTegulon");
@@ -133,8 +156,30 @@ TEST_F(WebHostTest, GameOverShowsForm2AndAFingerOnEndEndsTheProgram) {
     const tk::RectF end = program.form2.EXIT.bounds();
     const double x = (end.left + end.width / 2) / 15, y = (end.top + end.height / 2) / 15;
     host.pointer(form2, web::PointerPhase::Down, tk::leftButton, tk::leftButton, 0, x, y, true);
+    host.paintFrame();
     EXPECT_EQ(page.buttons.back(), "END pressed");
     host.pointer(form2, web::PointerPhase::Up, tk::leftButton, 0, 0, x, y, true);
+    EXPECT_EQ(page.endedWith, "ZorviksTegulon");
+}
+
+TEST_F(WebHostTest, AFingerBesideEndWithinAFingersSizePressesIt) {
+    program.form1.Lives.setCaption("-1");
+    host.pointer(form1(), web::PointerPhase::Move, 0, 0, 0, 200, 400, false);
+    ASSERT_EQ(page.shown.size(), 2u);
+    const int form2 = page.shown[1].id;
+    const tk::RectF end = program.form2.EXIT.bounds();  // 113 x 49 pixels
+    const double x = (end.left + end.width / 2) / 15, below = end.bottom() / 15 + 4;
+    // 4 pixels below it: outside the button, and outside a 49-pixel finger's reach of it too.
+    host.pointer(form2, web::PointerPhase::Down, tk::leftButton, tk::leftButton, 0, x, below, true,
+                 49);
+    host.pointer(form2, web::PointerPhase::Up, tk::leftButton, 0, 0, x, below, true, 49);
+    EXPECT_EQ(page.endedWith, "");
+    // Within a 64-pixel finger's reach (the page's 48 at three quarters of the size): pressed.
+    host.pointer(form2, web::PointerPhase::Down, tk::leftButton, tk::leftButton, 0, x, below, true,
+                 64);
+    host.paintFrame();
+    EXPECT_EQ(page.buttons.back(), "END pressed");
+    host.pointer(form2, web::PointerPhase::Up, tk::leftButton, 0, 0, x, below, true, 64);
     EXPECT_EQ(page.endedWith, "ZorviksTegulon");
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -38,6 +39,25 @@ bool managed(_XDisplay* display) {
             return check && props.window(*check, "_NET_SUPPORTING_WM_CHECK") == check;
         },
         30s);
+}
+
+// Whether `argv`'s output names `option`, as a program's --help lists what it can do.
+bool offers(const std::filesystem::path& dir, std::vector<std::string> argv,
+            const std::string& option) {
+    Process help({.argv = std::move(argv),
+                  .environment = {},
+                  .output = dir / "help.log",
+                  .passDescriptors = {}});
+    help.waitExit(10s);
+    const std::string text = help.output();
+    for (std::size_t at = text.find(option); at != std::string::npos;
+         at = text.find(option, at + 1)) {
+        const std::size_t end = at + option.size();
+        if (end == text.size() ||
+            !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            return true;
+    }
+    return false;
 }
 
 void writeScript(const std::filesystem::path& file, const std::string& text) {
@@ -121,8 +141,16 @@ DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
             argv = {"mutter", "--x11"};
             break;
     }
-    if (!onPath(program)) return;
-    installed_ = true;
+    if (!onPath(program)) {
+        missing_ = program + " is not installed";
+        return;
+    }
+    if (desktop == Desktop::MutterX11 && !offers(dir, {"mutter", "--help"}, "--x11")) {
+        missing_ =
+            "this mutter has no X11 session (no --x11 in mutter --help; GNOME's is "
+            "Wayland only from mutter 50 on)";
+        return;
+    }
     manager_.emplace(session.start(argv, home, program));
     if (!managed(session.display()) || !manager_->running())
         throw std::runtime_error(program + " did not start: " + manager_->output());

@@ -18,20 +18,21 @@ namespace xdriver {
 //   Herbstluftwm  tiles every window (`floating off`) in its one frame.
 //   Xfwm4         with its compositor on or off (it needs a session bus: it gets its own).
 //   KwinX11       Breeze's frame, set late; moves a window for fullscreen before it says so.
-//   MutterX11     GNOME's, on X11 (`--x11`).
+//   MutterX11     GNOME's, on X11 (`--x11`), where mutter still has it (50 has not).
 enum class Desktop { Awesome, Bspwm, Herbstluftwm, Xfwm4, Xfwm4Composited, KwinX11, MutterX11 };
 std::ostream& operator<<(std::ostream& out, Desktop d);
 
 // The desktop's window manager running on `session`, ended with the object; nothing if its
-// program is not installed (the test then skips). Ready once it owns the screen.
+// program is not installed or cannot run on X11 (the test then skips, with missing() as its
+// reason). Ready once it owns the screen.
 class DesktopSession {
 public:
     DesktopSession(XSession& session, Desktop desktop);
-    bool installed() const { return installed_; }
+    const std::string& missing() const { return missing_; }
     const Process& windowManager() const { return *manager_; }
 
 private:
-    bool installed_ = false;
+    std::string missing_;
     std::optional<Process> manager_;
 };
 

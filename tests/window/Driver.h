@@ -5,7 +5,8 @@
 //   XSession session{{.width = 1280, .height = 1024, .depth = 24,
 //                     .windowManager = WindowManager::Openbox}};  // or Bare, I3
 //       A private Xvfb (-displayfd; TEGULON_TEST_DISPLAY forces a display), the window manager
-//       ready, a private XDG_RUNTIME_DIR; all of it ended, reaped and removed by the destructor.
+//       ready, a private XDG_RUNTIME_DIR, a UTF-8 locale; all of it ended, reaped and removed by
+//       the destructor.
 //       session.display(), displayName(), tempDir(), environment(), start(argv, env, logName).
 //   Process (Process.h)
 //       Any child in a group of its own, ended with the test even when the test is killed:
@@ -43,6 +44,9 @@
 //   Weston weston{session, "name", {.still = true}};  (Weston.h)
 //       A private weston in a window of the session's screen: ready(), process(),
 //       clientEnvironment() for a game to run on it natively.
+//   WaylandTrace.h
+//       A client's WAYLAND_DEBUG trace in every libwayland's form: traceHas(output, "wl_keyboard",
+//       "enter", sent, from), parseTraceLine(line).
 //
 // Tests link `tegulon_xdriver`; a *_test.cpp file in tests/window joins `window_tests`, whose
 // tests ctest runs with the label `window`, each test on its own display.
@@ -52,6 +56,7 @@
 #include "Process.h"
 #include "Screen.h"
 #include "Wait.h"
+#include "WaylandTrace.h"
 #include "Weston.h"
 #include "Windows.h"
 #include "XInput.h"

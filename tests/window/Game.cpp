@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -36,8 +37,15 @@ Game::Game(XSession& session, Edition edition, Environment extra, int scale, Lau
     std::optional<WindowId> found;
     waitUntil(
         [&] {
-            const auto all = windows_.find({program(edition).caption, {}});
-            if (!all.empty()) found = all.front();
+            // A frame may bear its client's title (mutter 44 and later frame a window in one of
+            // their mutter-x11-frames client's): the game's is the one that holds no other.
+            const WindowMatch match{program(edition).caption, {}};
+            const auto all = windows_.find(match), anyState = windows_.find(match, false);
+            const auto own = std::find_if(all.begin(), all.end(), [&](WindowId w) {
+                return std::none_of(anyState.begin(), anyState.end(),
+                                    [&](WindowId other) { return windows_.holds(w, other); });
+            });
+            if (own != all.end()) found = *own;
             return found || !process_.running();
         },
         launch.windowTimeout, std::chrono::milliseconds(50));

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "Wait.h"
+#include "WaylandTrace.h"
 
 namespace xdriver {
 
@@ -49,16 +50,6 @@ std::optional<std::filesystem::path> swayIpcIn(const std::filesystem::path& runt
     return std::nullopt;
 }
 
-bool hasLine(const std::string& trace, const std::string& a, const std::string& b, bool sent) {
-    std::istringstream in(trace);
-    std::string line;
-    while (std::getline(in, line))
-        if ((line.find(" -> ") != std::string::npos) == sent && line.find(a) != std::string::npos &&
-            line.find(b) != std::string::npos)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 std::string nameOf(Compositor c) {
@@ -74,15 +65,15 @@ std::string nameOf(Compositor c) {
 }
 
 bool traceShowsConfigured(const std::string& trace) {
-    return hasLine(trace, "xdg_surface@", ".ack_configure(", true);
+    return traceHas(trace, "xdg_surface", "ack_configure", true);
 }
 
 bool traceShowsKeyboard(const std::string& trace) {
-    return hasLine(trace, "wl_keyboard@", ".enter(", false);
+    return traceHas(trace, "wl_keyboard", "enter", false);
 }
 
 bool traceShowsClose(const std::string& trace) {
-    return hasLine(trace, "xdg_toplevel@", ".close()", false);
+    return traceHas(trace, "xdg_toplevel", "close", false);
 }
 
 // Mutter's remote desktop session lives as long as the connection that made it.

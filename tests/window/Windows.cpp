@@ -82,6 +82,15 @@ std::optional<WindowId> Windows::waitFor(const WindowMatch& match,
     return found;
 }
 
+bool Windows::holds(WindowId outer, WindowId inner) const {
+    const Window root = DefaultRootWindow(display_);
+    for (auto p = parentOf(display_, inner); p && *p != 0; p = parentOf(display_, *p)) {
+        if (*p == outer) return true;
+        if (*p == root) break;
+    }
+    return false;
+}
+
 bool Windows::exists(WindowId id) const {
     XWindowAttributes a;
     return XGetWindowAttributes(display_, id, &a) != 0;

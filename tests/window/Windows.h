@@ -63,6 +63,8 @@ public:
     std::optional<WindowId> waitFor(const WindowMatch& match,
                                     std::chrono::milliseconds timeout) const;
 
+    // Whether `outer` holds `inner` among its descendants.
+    bool holds(WindowId outer, WindowId inner) const;
     bool exists(WindowId id) const;
     bool viewable(WindowId id) const;
     std::string title(WindowId id) const;

@@ -3,7 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +24,16 @@ namespace {
 // the tests look again rather than die in Xlib's default handler.
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
+}
+
+// Whether the locale the environment names for characters (LC_ALL, LC_CTYPE, LANG) is a UTF-8
+// one that this machine has.
+bool environmentLocaleIsUtf8() {
+    const locale_t named = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (!named) return false;
+    const bool utf8 = strcasecmp(nl_langinfo_l(CODESET, named), "UTF-8") == 0;
+    freelocale(named);
+    return utf8;
 }
 
 std::string forcedDisplay() {
@@ -99,6 +112,10 @@ Environment XSession::environment() const {
     // AddressSanitizer's strict string checks take for an overflow; every other check stays on.
     if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan)
         env["ASAN_OPTIONS"] = std::string(asan) + ":strict_string_checks=0";
+    // A desktop session has a UTF-8 locale (the login or the display manager sets it). Where the
+    // tests run with none (a bare root, `env -i`), the session's programs get C.UTF-8, which Qt
+    // would switch to anyway (6.8 and later with four lines on stderr that a desktop never shows).
+    if (!environmentLocaleIsUtf8()) env["LC_ALL"] = "C.UTF-8";
     return env;
 }
 

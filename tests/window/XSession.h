@@ -47,7 +47,7 @@ public:
     const std::filesystem::path& tempDir() const { return temp_.path(); }
 
     // What a program needs to open its windows here: DISPLAY, XDG_RUNTIME_DIR, Qt's xcb platform
-    // (the unit tests run Qt offscreen), and no Wayland display to prefer.
+    // (the unit tests run Qt offscreen), no Wayland display to prefer, and a UTF-8 locale.
     Environment environment() const;
     // Starts a program on this display; its stdout and stderr go to <tempDir>/<logName>.log.
     Process start(const std::vector<std::string>& argv, const Environment& extra = {},

@@ -43,11 +43,9 @@ std::string sizeTrace(const std::string& output) {
     std::istringstream in(output);
     std::string line, trace;
     while (std::getline(in, line))
-        for (const char* what : {"xdg_toplevel@", "create_buffer("})
-            if (line.find(what) != std::string::npos) {
-                trace += line + "\n";
-                break;
-            }
+        if (const auto m = parseTraceLine(line);
+            m && (m->interface == "xdg_toplevel" || m->name == "create_buffer"))
+            trace += line + "\n";
     return trace;
 }
 

@@ -21,7 +21,7 @@ using namespace xdriver;
 class OnADesktop : public ::testing::TestWithParam<Desktop> {
 protected:
     void SetUp() override {
-        if (!desktop.installed()) GTEST_SKIP() << GetParam() << " is not installed";
+        if (!desktop.missing().empty()) GTEST_SKIP() << GetParam() << ": " << desktop.missing();
         game.emplace(session, Edition::Two);
     }
 
@@ -167,7 +167,7 @@ struct Edition1Tiled : ::testing::TestWithParam<Desktop> {
 };
 
 TEST_P(Edition1Tiled, KeepsItsPaddleToTheTilesBottomEdge) {
-    if (!desktop.installed()) GTEST_SKIP() << GetParam() << " is not installed";
+    if (!desktop.missing().empty()) GTEST_SKIP() << GetParam() << ": " << desktop.missing();
     Game game{session, Edition::One};
     const QRect tile = game.windows().waitForStillClient(game.window());
     ASSERT_GT(tile.height(), 900);

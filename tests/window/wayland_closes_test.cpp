@@ -95,10 +95,12 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
                 return !any;
             },
             60s, 300ms);
+        bool neverCame = false;
         for (std::size_t i = 0; i < games.size(); ++i) {
             Process& g = games[i];
             if (!traceShowsClose(g.output()) && g.running()) {
                 failures += names[i] + ": the compositor's close never came\n";
+                neverCame = true;
                 continue;
             }
             const auto code = g.waitExit(20s);
@@ -110,8 +112,39 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
                                   : std::string("still running 20 s after the close")) +
                             "\n" + ownLines(g.output());
         }
+        // A desktop that takes no close takes none of the next ten either: said now, not after
+        // the test's time has run out.
+        if (neverCame) break;
     }
     EXPECT_EQ(ended, closes) << nameOf(GetParam()) << ":\n" << failures;
+}
+
+// The traces as each libwayland writes them: up to 1.22 (Debian 12) and from 1.23 (Debian 13) on.
+TEST(WaylandTrace, ReadsTheFormOfEachLibwayland) {
+    struct Case {
+        const char* trace;
+        bool configured, keyboard, closed;
+    };
+    const Case cases[] = {
+        {"[1234.567]  -> xdg_surface@12.ack_configure(4)\n"
+         "[1234.601] wl_keyboard@9.enter(6, wl_surface@11, array[0])\n"
+         "[1240.002] xdg_toplevel@13.close()\n",
+         true, true, true},
+        {"[ 1234.567] {Default Queue}  -> xdg_surface#12.ack_configure(4)\n"
+         "[ 1234.601] {Default Queue} wl_keyboard#9.enter(6, wl_surface#11, array[0])\n"
+         "[ 1240.002] {Default Queue} xdg_toplevel#13.close()\n",
+         true, true, true},
+        // Asked, not told: the client's own requests, and a configure not yet acked.
+        {"[1234.500]  -> xdg_toplevel@13.set_title(\"Form1\")\n"
+         "[1234.510] xdg_surface#12.configure(4)\n"
+         "[1234.520]  -> wl_keyboard#9.release()\n",
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(traceShowsConfigured(c.trace), c.configured) << c.trace;
+        EXPECT_EQ(traceShowsKeyboard(c.trace), c.keyboard) << c.trace;
+        EXPECT_EQ(traceShowsClose(c.trace), c.closed) << c.trace;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandCloses,

@@ -149,12 +149,8 @@ TEST_F(WestonPaint, Edition2EndsWithZeroThroughEnd) {
         << game.output();
     // Alien(0) at 600, 840 twips, its fill a pixel inside its border.
     const QPoint client = *wall - QPoint(px(600) + 1, px(840) + 1);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return game.output().find("wl_keyboard@") != std::string::npos &&
-                   game.output().find(".enter(") != std::string::npos;
-        },
-        10s))
+    ASSERT_TRUE(
+        waitUntil([&] { return traceHas(game.output(), "wl_keyboard", "enter", false); }, 10s))
         << "the window never had the keyboard";
     // A ball taller than the field misses at every other tick; the game-over check runs on the
     // pointer's moves over the bare field.

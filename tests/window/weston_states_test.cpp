@@ -87,8 +87,7 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] {
                 input.moveTo(at + QPoint(nudge++ % 2, 0));
-                return game.output().find("wl_pointer@", before) != std::string::npos &&
-                       game.output().find(".motion(", before) != std::string::npos;
+                return traceHas(game.output(), "wl_pointer", "motion", false, before);
             },
             10s, 100ms))
             << "the pointer never reached the window";

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "qt/keys/VirtualKeys.h"
 #include "qt/wayland/WaylandLayouts.h"
 #include "qt/x11/X11Layouts.h"
 #include "toolkit/Keys.h"
@@ -10,152 +11,64 @@ namespace qt {
 
 namespace {
 
-// The keypad's own keys with Num Lock on. With Num Lock off Qt reports the navigation keys
-// (Key_Left, Key_Home, ...) with the keypad flag, and those take the navigation codes below.
+namespace key = tk::key;
+
+// The keypad's own keys with Num Lock on, besides its digits; its decimal key writes a comma in
+// some layouts. With Num Lock off Qt reports the navigation keys (Key_Left, Key_Home, ...) with
+// the keypad flag, and those take the main codes.
+constexpr key::Row<int> keypadKeys[] = {
+    {Qt::Key_Asterisk, key::numpadMultiply}, {Qt::Key_Plus, key::numpadAdd},
+    {Qt::Key_Minus, key::numpadSubtract},    {Qt::Key_Period, key::numpadDecimal},
+    {Qt::Key_Comma, key::numpadDecimal},     {Qt::Key_Slash, key::numpadDivide},
+    {Qt::Key_Equal, key::numpadEqual},
+};
+static_assert(key::eachKeyOnce(keypadKeys));
+
+// The keys that write no character.
+constexpr key::Row<int> namedKeys[] = {
+    {Qt::Key_Backspace, key::backspace},
+    {Qt::Key_Tab, key::tab},
+    {Qt::Key_Backtab, key::tab},
+    {Qt::Key_Clear, key::clear},  // keypad 5 with Num Lock off
+    {Qt::Key_Return, key::enter},
+    {Qt::Key_Enter, key::enter},
+    {Qt::Key_Shift, key::shift},
+    {Qt::Key_Control, key::control},
+    {Qt::Key_Alt, key::alt},
+    {Qt::Key_AltGr, key::alt},
+    {Qt::Key_Pause, key::pause},
+    {Qt::Key_CapsLock, key::capsLock},
+    {Qt::Key_Escape, key::escape},
+    {Qt::Key_PageUp, key::pageUp},
+    {Qt::Key_PageDown, key::pageDown},
+    {Qt::Key_End, key::end},
+    {Qt::Key_Home, key::home},
+    {Qt::Key_Left, key::left},
+    {Qt::Key_Up, key::up},
+    {Qt::Key_Right, key::right},
+    {Qt::Key_Down, key::down},
+    {Qt::Key_Print, key::printScreen},
+    {Qt::Key_Insert, key::insert},
+    {Qt::Key_Delete, key::del},
+    {Qt::Key_Meta, key::leftWindows},
+    {Qt::Key_Super_L, key::leftWindows},
+    {Qt::Key_Super_R, key::rightWindows},
+    {Qt::Key_Menu, key::menu},
+    {Qt::Key_NumLock, key::numLock},
+    {Qt::Key_ScrollLock, key::scrollLock},
+};
+static_assert(key::eachKeyOnce(namedKeys));
+
 int keypadKey(int qtKey) {
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return tk::key::numpad0 + (qtKey - Qt::Key_0);
-    switch (qtKey) {
-        case Qt::Key_Asterisk:
-            return tk::key::numpadMultiply;
-        case Qt::Key_Plus:
-            return tk::key::numpadAdd;
-        case Qt::Key_Minus:
-            return tk::key::numpadSubtract;
-        case Qt::Key_Period:
-        case Qt::Key_Comma:  // the decimal key of layouts that write a decimal comma
-            return tk::key::numpadDecimal;
-        case Qt::Key_Slash:
-            return tk::key::numpadDivide;
-        case Qt::Key_Equal:
-            return tk::key::numpadEqual;
-        default:
-            return 0;
-    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return key::numpad(qtKey - Qt::Key_0);
+    return key::lookUp(keypadKeys, qtKey);
 }
 
 int mainKey(int qtKey) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return tk::key::letterA + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return tk::key::digit0 + (qtKey - Qt::Key_0);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return tk::key::f1 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-        // Shifted digits, as a US layout writes them.
-        case Qt::Key_ParenRight:
-            return tk::key::digit0;
-        case Qt::Key_Exclam:
-            return tk::key::digit0 + 1;
-        case Qt::Key_At:
-            return tk::key::digit0 + 2;
-        case Qt::Key_NumberSign:
-            return tk::key::digit0 + 3;
-        case Qt::Key_Dollar:
-            return tk::key::digit0 + 4;
-        case Qt::Key_Percent:
-            return tk::key::digit0 + 5;
-        case Qt::Key_AsciiCircum:
-            return tk::key::digit0 + 6;
-        case Qt::Key_Ampersand:
-            return tk::key::digit0 + 7;
-        case Qt::Key_Asterisk:
-            return tk::key::digit0 + 8;
-        case Qt::Key_ParenLeft:
-            return tk::key::digit0 + 9;
-
-        // Punctuation keys, by either of their characters on a US layout.
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon:
-            return 186;
-        case Qt::Key_Equal:
-        case Qt::Key_Plus:
-            return tk::key::oemPlus;
-        case Qt::Key_Comma:
-        case Qt::Key_Less:
-            return tk::key::oemComma;
-        case Qt::Key_Minus:
-        case Qt::Key_Underscore:
-            return tk::key::oemMinus;
-        case Qt::Key_Period:
-        case Qt::Key_Greater:
-            return tk::key::oemPeriod;
-        case Qt::Key_Slash:
-        case Qt::Key_Question:
-            return 191;
-        case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde:
-            return 192;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft:
-            return 219;
-        case Qt::Key_Backslash:
-        case Qt::Key_Bar:
-            return 220;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight:
-            return 221;
-        case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl:
-            return 222;
-
-        case Qt::Key_Backspace:
-            return tk::key::backspace;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return tk::key::tab;
-        case Qt::Key_Clear:  // keypad 5 with Num Lock off
-            return 12;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return tk::key::enter;
-        case Qt::Key_Shift:
-            return tk::key::shift;
-        case Qt::Key_Control:
-            return tk::key::control;
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-            return tk::key::alt;
-        case Qt::Key_Pause:
-            return 19;
-        case Qt::Key_CapsLock:
-            return 20;
-        case Qt::Key_Escape:
-            return tk::key::escape;
-        case Qt::Key_Space:
-            return tk::key::space;
-        case Qt::Key_PageUp:
-            return 33;
-        case Qt::Key_PageDown:
-            return 34;
-        case Qt::Key_End:
-            return 35;
-        case Qt::Key_Home:
-            return 36;
-        case Qt::Key_Left:
-            return tk::key::left;
-        case Qt::Key_Up:
-            return tk::key::up;
-        case Qt::Key_Right:
-            return tk::key::right;
-        case Qt::Key_Down:
-            return tk::key::down;
-        case Qt::Key_Print:
-            return 44;
-        case Qt::Key_Insert:
-            return 45;
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-            return 91;
-        case Qt::Key_Super_R:
-            return 92;
-        case Qt::Key_Menu:
-            return 93;
-        case Qt::Key_NumLock:
-            return 144;
-        case Qt::Key_ScrollLock:
-            return 145;
-        default:
-            return 0;
-    }
+    // Qt's key for a character of a US keyboard is that character, letters in upper case.
+    if (qtKey >= Qt::Key_Space && qtKey <= Qt::Key_AsciiTilde) return usKeyFor(char32_t(qtKey));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return key::function(1 + qtKey - Qt::Key_F1);
+    return key::lookUp(namedKeys, qtKey);
 }
 
 }  // namespace
@@ -180,15 +93,14 @@ int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 int modifierMask(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? tk::shiftMask : 0) |
-           (modifiers & Qt::ControlModifier ? tk::ctrlMask : 0) |
-           (modifiers & Qt::AltModifier ? tk::altMask : 0);
+    return tk::modifierMask(modifiers.testFlag(Qt::ShiftModifier),
+                            modifiers.testFlag(Qt::ControlModifier),
+                            modifiers.testFlag(Qt::AltModifier));
 }
 
 int buttonMask(Qt::MouseButtons buttons) {
-    return (buttons & Qt::LeftButton ? tk::leftButton : 0) |
-           (buttons & Qt::RightButton ? tk::rightButton : 0) |
-           (buttons & Qt::MiddleButton ? tk::middleButton : 0);
+    return tk::buttonMask(buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton),
+                          buttons.testFlag(Qt::MiddleButton));
 }
 
 }  // namespace qt

@@ -26,6 +26,9 @@ int virtualKeyFor(std::string_view keyName, KeyLevels levels, bool latinLayout);
 // on (KP_4) from off (KP_Left). 0 for a keysym with no code.
 int virtualKeyForKeysym(std::uint32_t keysym);
 
+// The code of the key that writes `c` on a US keyboard, plain or with Shift; 0 for none.
+int usKeyFor(char32_t c);
+
 // An unaccented Latin letter, either case.
 bool isLatinLetter(char32_t c);
 

@@ -6,6 +6,13 @@
 const tegulonPage = (() => {
   const frameWidth = 4;  // each side; with the caption the frame is the toolkit's 8 by 27 pixels
   const captionHeight = 19;
+  // At phone sizes the caption and its buttons are a finger's size whatever the window's scale:
+  // 48 CSS pixels, the larger of the platforms' guidelines (44 points, 48 dp).
+  const fingerSize = 48;
+  const phone = matchMedia('(pointer: coarse), (max-width: 599px), (max-height: 499px)');
+  const fingerSized = () => phone.matches;
+  // The caption's height on the page, after the window's scale.
+  const captionOnPage = () => (fingerSized() ? fingerSize : captionHeight);
   const labelFace = '"Tegulon Sans SemiCondensed", "DejaVu Sans", sans-serif';
   const edition = new URLSearchParams(location.search).get('edition') === '1' ? 1 : 2;
   const programs = {1: 'Tegulon', 2: 'ZorviksTegulon'};
@@ -80,23 +87,58 @@ const tegulonPage = (() => {
   // own size, and the canvas keeps a pixel for every device pixel.
   function fit(w) {
     const d = desk();
-    const outerWidth = w.width + 2 * frameWidth, outerHeight = w.height + captionHeight + 2 * frameWidth;
-    const k = w.state === 2 ? 1 : Math.min(1, d.clientWidth / outerWidth, d.clientHeight / outerHeight);
+    const outerWidth = w.width + 2 * frameWidth, frameHeight = w.height + 2 * frameWidth;
+    const caption = captionOnPage();
+    let k = 1;
+    if (w.state !== 2) {
+      // The caption keeps its size on the page at a finger's size: only the rest is scaled.
+      k = fingerSized() ? Math.min(1, d.clientWidth / outerWidth, (d.clientHeight - caption) / frameHeight)
+                        : Math.min(1, d.clientWidth / outerWidth, d.clientHeight / (frameHeight + caption));
+    }
     w.scale = k > 0 ? k : 1;
     w.el.style.transform = w.scale < 1 ? `scale(${w.scale})` : '';
-    return [outerWidth * w.scale, outerHeight * w.scale];
+    w.el.classList.toggle('finger', fingerSized());
+    w.el.style.setProperty('--unscale', fingerSized() ? String(1 / w.scale) : '1');
+    return fingerSized() ? [outerWidth * w.scale, frameHeight * w.scale + caption]
+                         : [outerWidth * w.scale, (frameHeight + caption) * w.scale];
+  }
+
+  function centre(w, outerWidth, outerHeight) {
+    const d = desk();
+    w.left = Math.max(0, Math.round((d.clientWidth - outerWidth) / 2));
+    w.top = Math.max(0, Math.round((d.clientHeight - outerHeight) / 2));
   }
 
   function place(w) {
     if (w.placed) return;
     w.placed = true;
     const [outerWidth, outerHeight] = fit(w);
-    const d = desk();
     if (w.centred || w.scale < 1) {
-      w.left = Math.max(0, Math.round((d.clientWidth - outerWidth) / 2));
-      w.top = Math.max(0, Math.round((d.clientHeight - outerHeight) / 2));
+      centre(w, outerWidth, outerHeight);
     } else {
       w.left = w.top = 16 + 24 * cascade++;
+    }
+    w.wanted = {left: w.left, top: w.top};
+    position(w);
+  }
+
+  // The page's size changed: the window is fitted again and kept inside the page, as near the
+  // place the player left it as the page allows. A centred window that no longer fits there is
+  // centred again.
+  function keepInside(w) {
+    const [outerWidth, outerHeight] = fit(w);
+    const d = desk();
+    const inside = (left, top) => left >= 0 && top >= 0 && left + outerWidth <= d.clientWidth &&
+                                  top + outerHeight <= d.clientHeight;
+    const {left, top} = w.wanted;
+    if (inside(left, top)) {
+      w.left = left;
+      w.top = top;
+    } else if (w.centred) {
+      centre(w, outerWidth, outerHeight);
+    } else {
+      w.left = Math.max(0, Math.min(left, Math.round(d.clientWidth - outerWidth)));
+      w.top = Math.max(0, Math.min(top, Math.round(d.clientHeight - outerHeight)));
     }
     position(w);
   }
@@ -130,6 +172,7 @@ const tegulonPage = (() => {
   function setState(w, state) {
     if (state === w.state) return;
     if (w.state === 2) { w.left = w.saved.left; w.top = w.saved.top; position(w); }
+    const restored = w.state === 2;
     let width = w.state === 2 ? w.saved.width : w.width;
     let height = w.state === 2 ? w.saved.height : w.height;
     if (state === 2) {
@@ -137,16 +180,19 @@ const tegulonPage = (() => {
       w.left = w.top = 0;
       position(w);
       width = desk().clientWidth - 2 * frameWidth;
-      height = desk().clientHeight - captionHeight - 2 * frameWidth;
+      height = desk().clientHeight - captionOnPage() - 2 * frameWidth;
     }
     w.state = state;
     w.el.classList.toggle('minimised', state === 1);
     w.el.classList.toggle('maximised', state === 2);
     api.frame(w.id, state, width, height);
+    if (restored) keepInside(w);
   }
 
   // Dragging the caption moves the window; dragging the frame of a sizeable one sizes it, the
-  // program deciding the size it takes.
+  // program deciding the size it takes. The pointer's moves are gathered for the next frame,
+  // which takes the latest, and the release takes its own place: the drag ends where the pointer
+  // ended, however busy the page.
   function dragFrame(w, e, what) {
     if (e.button !== 0 || w.state === 2) return;
     e.preventDefault();
@@ -155,22 +201,31 @@ const tegulonPage = (() => {
     const start = {x: e.clientX, y: e.clientY, left: w.left, top: w.top, width: w.width, height: w.height};
     const rect = w.el.getBoundingClientRect();
     const right = e.clientX > rect.right - 2 * frameWidth, bottom = e.clientY > rect.bottom - 2 * frameWidth;
-    let pending = null;
-    const move = (m) => {
-      const dx = m.clientX - start.x, dy = m.clientY - start.y;
+    let latest = null, pending = null;
+    const apply = () => {
+      if (pending !== null) cancelAnimationFrame(pending);
+      pending = null;
+      if (!latest) return;
+      const dx = latest.x - start.x, dy = latest.y - start.y;
+      latest = null;
       if (what === 'move') {
         w.left = start.left + dx;
         w.top = Math.max(0, start.top + dy);
+        w.wanted = {left: w.left, top: w.top};
         position(w);
-      } else if (!pending) {
-        pending = requestAnimationFrame(() => {
-          pending = null;
-          api.frame(w.id, 0, Math.max(1, right ? Math.round(start.width + dx / w.scale) : w.width),
-                    Math.max(1, bottom ? Math.round(start.height + dy / w.scale) : w.height));
-        });
+      } else {
+        const width = Math.max(1, right ? Math.round(start.width + dx / w.scale) : w.width);
+        const height = Math.max(1, bottom ? Math.round(start.height + dy / w.scale) : w.height);
+        api.frame(w.id, 0, width, height);
       }
     };
-    const end = () => {
+    const move = (m) => {
+      latest = {x: m.clientX, y: m.clientY};
+      if (pending === null) pending = requestAnimationFrame(apply);
+    };
+    const end = (m) => {
+      if (m.type === 'pointerup') latest = {x: m.clientX, y: m.clientY};
+      apply();
       target.removeEventListener('pointermove', move);
       target.removeEventListener('pointerup', end);
       target.removeEventListener('pointercancel', end);
@@ -193,8 +248,9 @@ const tegulonPage = (() => {
       const r = c.getBoundingClientRect();
       const x = (e.clientX - r.left) * (w.width / (r.width || 1));
       const y = (e.clientY - r.top) * (w.height / (r.height || 1));
+      // A finger presses a button it lands within a finger's size of, in the window's pixels.
       api.pointer(w.id, phase, buttonBit(e.button), heldButtons(e), shiftOf(e), x, y,
-                  e.pointerType === 'touch' ? 1 : 0);
+                  e.pointerType === 'touch' ? fingerSize * w.width / (r.width || 1) : 0);
     };
     c.addEventListener('pointerdown', (e) => {
       e.preventDefault();
@@ -369,6 +425,20 @@ const tegulonPage = (() => {
     setClient(windows.get(id), width, height);
   }
 
+  // One paint a frame, however much input came since the last.
+  let frameAsked = false;
+  let paintedTicks = 0;
+  function requestFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      if (!api) return;
+      api.paintFrame();
+      paintedTicks = api.ticks();
+    });
+  }
+
   function armWake(ms) {
     if (wakeTimer !== null) clearTimeout(wakeTimer);
     wakeTimer = null;
@@ -413,6 +483,7 @@ const tegulonPage = (() => {
       close: module.cwrap('tegulon_close', null, ['number']),
       frame: module.cwrap('tegulon_frame', null, ['number', 'number', 'number', 'number']),
       repaint: module.cwrap('tegulon_repaint', null, []),
+      paintFrame: module.cwrap('tegulon_paint_frame', null, []),
       ticks: module.cwrap('tegulon_ticks', 'number', []),
     };
     document.addEventListener('keydown', keyDown);
@@ -424,10 +495,10 @@ const tegulonPage = (() => {
         if (w.el.hidden) continue;
         if (w.state === 2) {
           api.frame(w.id, 2, desk().clientWidth - 2 * frameWidth,
-                    desk().clientHeight - captionHeight - 2 * frameWidth);
+                    desk().clientHeight - captionOnPage() - 2 * frameWidth);
         } else {
           const before = w.scale;
-          fit(w);
+          keepInside(w);
           if (w.scale !== before) {
             setClient(w, w.width, w.height);
             refitted = true;
@@ -447,19 +518,61 @@ const tegulonPage = (() => {
 
   return {
     showWindow, hideWindow, sizeWindow, beginBox, endBox, fillRect, shape, text, button, armWake,
+    requestFrame,
     ended, start, failed, edition,
     // What the browser tests and the benchmark read.
     ticks: () => (api ? api.ticks() : 0),
+    paintedTicks: () => paintedTicks,  // the ticks run when the canvas was last painted
     firstFrameMs: () => firstFrameMs,
     errors: () => pageErrors.slice(),
   };
 })();
 
+// The game's one fetch, begun as the page's script runs (as early as a preload would, and
+// matched to it in every engine, as a preload is not), handed to emscripten to compile while it
+// downloads.
+const tegulonWasm = fetch('tegulon.wasm', {credentials: 'same-origin'});
+// And a copy kept for play without a network (below), from the same fetch.
+const tegulonWasmKept = window.caches && location.protocol !== 'file:'
+  ? tegulonWasm.then((response) => {
+    // Copied before the compiler reads it (this runs first: it was asked first).
+    const copy = response.clone();
+    return response.ok && caches.open('tegulon-site').then((cache) => cache.put('tegulon.wasm', copy));
+  }).catch(() => {})
+  : Promise.resolve();
+
 // Emscripten's module: it starts the program once the fonts the labels are set in are loaded too.
 var Module = {
   onAbort: (what) => tegulonPage.failed(String(what)),
   printErr: (text) => console.error(text),
+  instantiateWasm(imports, receive) {
+    tegulonWasm.then((response) => {
+      if (!response.ok) throw new Error(`tegulon.wasm: ${response.status}`);
+      // Compiled as it comes where the server says it is wasm; else from the whole file.
+      if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm')
+        return WebAssembly.instantiateStreaming(response, imports);
+      return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    }).then((result) => receive(result.instance, result.module),
+            (error) => tegulonPage.failed(String(error.message || error)));
+    return {};
+  },
 };
+// Kept for play without a network, and installable: the worker keeps the site (worker.js), and
+// the page keeps what its first start fetched, taken from the browser's cache, not the network.
+if ('serviceWorker' in navigator && window.caches && location.protocol !== 'file:') {
+  const site = ['./', 'page.css', 'page.js', 'tegulon.js', 'tegulon.webmanifest',
+                'tegulon.png', 'icons/tegulon-128.png', 'icons/tegulon-256.png',
+                'fonts/DejaVuSansCondensed.woff2', 'fonts/DejaVuSans.woff2'];
+  // Before the worker controls the page: its fetches would go to the network.
+  addEventListener('load', () => {
+    caches.open('tegulon-site').then((cache) => Promise.all(site.map(async (file) => {
+      if (await cache.match(file)) return;
+      const response = await fetch(file, {cache: 'force-cache'});
+      if (response.ok) await cache.put(file, response);
+    }))).catch(() => {}).then(() => tegulonWasmKept)
+      .then(() => navigator.serviceWorker.register('worker.js')).catch(() => {});
+  });
+}
 {
   // Marked on the page's timeline, for the benchmark's first frame.
   const runtime = new Promise((resolve) => { Module.onRuntimeInitialized = resolve; })
