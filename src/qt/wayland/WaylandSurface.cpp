@@ -1,5 +1,6 @@
 #include "qt/wayland/WaylandSurface.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QtGui/qpa/qplatformnativeinterface.h>
 #include <QtGui/qpa/qplatformwindow.h>
 #include <sys/mman.h>
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "qt/wayland/WaylandEnd.h"
@@ -26,16 +29,16 @@ namespace qt {
 
 namespace {
 
-// What the surface relies on of Qt's Wayland platform beyond its public interface, as Qt 6.4 has
-// it: the backing store's paint device is the image it attaches, inside the margins of Qt's own
-// title bar (the platform window's frame margins); the window's wl_surface, from the native
-// interface, is made anew each time the window is shown; Qt attaches its buffer only when it
-// paints, after an event that reaches the widget (release()). Another Qt may change any of it.
-bool qtFits() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    return std::string_view(qVersion()).substr(0, 4) == "6.4.";
+// The window's wl_display: Qt 6.5 and later name it in their public native interface, Qt 6.4
+// only through its QPA one. Null off Wayland.
+wl_display* qtDisplay() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_CONFIG(wayland)
+    auto* app = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    return app ? app->display() : nullptr;
 #else
-    return false;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+                  : nullptr;
 #endif
 }
 
@@ -52,6 +55,26 @@ QRegion devicePixels(const QRegion& logical, double dpr) {
 }
 
 }  // namespace
+
+std::optional<QPoint> placeInMapping(const QImage& image) {
+    const auto first = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const auto rowBytes = std::uintptr_t(image.bytesPerLine());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0, fileOffset = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %llx", &from, &to, &fileOffset) != 3 ||
+            first < from || first >= to)
+            continue;
+        const std::uintptr_t at = first - from;
+        if (fileOffset != 0 || at % 4 || rowBytes == 0 || image.height() < 1) return std::nullopt;
+        const std::uintptr_t end =
+            at + rowBytes * std::uintptr_t(image.height() - 1) + std::uintptr_t(image.width()) * 4;
+        if (end > to - from) return std::nullopt;
+        return QPoint(int(at % rowBytes / 4), int(at / rowBytes));
+    }
+    return std::nullopt;
+}
 
 struct WaylandSurface::Buffer {
     wl_buffer* buffer = nullptr;
@@ -102,18 +125,14 @@ void repaintWaylandFrame(QWidget& widget) {
 }
 
 std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
+    wl_display* display = qtDisplay();
+    if (!display) return nullptr;
     armWaylandEnd();
     QWindow* window = widget.windowHandle();
-    if (!qtFits() || !window || !window->handle() || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+    if (!window || !window->handle() || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return nullptr;
     // With QT_SCALE_FACTOR Qt's logical pixels are not the surface's.
     if (window->devicePixelRatio() != window->handle()->devicePixelRatio()) return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display =
-        native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
-               : nullptr;
-    if (!display) return nullptr;
     std::unique_ptr<WaylandSurface> s(new WaylandSurface(widget, display));
     if (!s->bound()) return nullptr;
     return s;
@@ -161,19 +180,34 @@ void WaylandSurface::global(void* self, wl_registry* registry, std::uint32_t nam
         me->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
 }
 
-void WaylandSurface::paint(QImage& image, const QRegion& boxes,
+bool WaylandSurface::paint(QImage& image, const QRegion& boxes,
                            const std::function<void(QPainter&)>& paint) {
+    if (!fits(image)) {
+        // Qt's way from here: Qt's other buffers lack what we painted, and Qt copies into them
+        // only what it painted itself.
+        if (painter_.isActive()) painter_.end();
+        dropSurface();
+        if (paintedSinceQt_) widget_.update();
+        paintedSinceQt_ = false;
+        return false;
+    }
     if (!painter_.isActive() || painter_.device() != &image) {
         if (painter_.isActive()) painter_.end();
         stale_ = everything();  // Qt has painted since, or made its image anew
         painter_.begin(&image);
     }
     paint(painter_);
+    paintedSinceQt_ = true;
     show(image, boxes);
+    return true;
 }
 
 void WaylandSurface::release() {
     if (painter_.isActive()) painter_.end();
+    // Qt 6.8 and later keep a dirty region for each of their buffers and copy into the one they
+    // paint next only what they painted since: not our boxes. So Qt repaints it all, once.
+    if (paintedSinceQt_) widget_.update();
+    paintedSinceQt_ = false;
     // Qt paints now, what and where we cannot tell: our buffer takes its picture whole once it
     // is painted, which, with the game paused, no tick would bring.
     stale_ = everything();
@@ -182,6 +216,30 @@ void WaylandSurface::release() {
         QMetaObject::invokeMethod(
             this, [this] { showWhole(); }, Qt::QueuedConnection);
     }
+}
+
+// Qt's image is a part of the buffer Qt attaches, inside the margins of Qt's title bar (the
+// platform window's frame margins), at a whole buffer scale. Where it is not (a fractional
+// scale, a title bar of another kind), Qt's own flush serves. Qt maps each of its buffers on its
+// own, so the mapping that holds the image begins with Qt's buffer: the image's place in it is
+// read there (placeInMapping), once for each image (Qt 6.11 pads its rows, so their length
+// tells nothing).
+bool WaylandSurface::fits(const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    const int scale = int(std::lround(dpr));
+    if (scale < 1 || std::abs(dpr - scale) > 1e-9 || image.width() % scale ||
+        image.height() % scale)
+        return false;
+    const QMargins titleBar = widget_.windowHandle()->handle()->frameMargins() * scale;
+    const QPoint expected(titleBar.left(), titleBar.top());
+    if (image.constBits() != checkedBits_ || image.size() != checkedSize_ ||
+        expected != checkedAt_) {
+        checkedBits_ = image.constBits();
+        checkedSize_ = image.size();
+        checkedAt_ = expected;
+        checkedFits_ = placeInMapping(image) == expected;
+    }
+    return checkedFits_;
 }
 
 // Hidden, Qt destroys its surface, and a new one may come back at the same address: ours goes
@@ -200,7 +258,8 @@ void WaylandSurface::showWhole() {
     if (!window || !window->isExposed() || !store || store->size() != widget_.size()) return;
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image) return;
-    show(*static_cast<QImage*>(device), QRegion());
+    auto* image = static_cast<QImage*>(device);
+    if (fits(*image)) show(*image, QRegion());
 }
 
 bool WaylandSurface::follow(wl_surface* parent) {
@@ -268,6 +327,7 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
         stale_ += devicePixels(boxes, image.devicePixelRatio());
         return;
     }
+    // The QPA native interface names the window's surface on every Qt 6.
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     auto* parent = static_cast<wl_surface*>(
         native->nativeResourceForWindow("surface", widget_.windowHandle()));
@@ -276,9 +336,6 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
 
     const double dpr = image.devicePixelRatio();
     const int scale = int(std::lround(dpr));
-    if (scale < 1 || std::abs(dpr - scale) > 1e-9 || image.width() % scale ||
-        image.height() % scale)
-        return;  // Qt's own flush is not called: open() keeps such a window from us
     if (!buffer_ || buffer_->size != image.size() || buffer_->scale != scale) {
         buffer_ = Buffer::make(shm_, image.size(), scale);
         if (!buffer_) return;

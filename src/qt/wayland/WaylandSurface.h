@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 struct wl_buffer;
@@ -22,14 +23,16 @@ struct wl_surface;
 namespace qt {
 
 // Puts the changed boxes of a window's backing-store image on the screen through a Wayland
-// surface of our own. Qt 6.4's shared-memory backing store copies the whole previous buffer (1.5
-// MB for edition 2) into the next one at every paint, and asks for a frame callback at every
-// flush, which wakes its two Wayland threads and the main thread once more.
+// surface of our own. Qt's shared-memory backing store attaches its buffers in turn, each answered
+// with a release, and asks for a frame callback at every flush: each wakes its two Wayland threads
+// and the main thread once more (Qt 6.4 also copies the whole previous buffer, 1.5 MB for edition
+// 2, into the next one at every paint).
 //
 // Ours is a sub-surface laid over the client area of Qt's surface (Qt's own title bar, where Qt
 // draws one, stays Qt's), taking no input, so pointer and keys still go to Qt's surface below.
 // The boxes are painted into Qt's image, as Qt would, and copied from it into our shared-memory
-// buffer: Qt's image is always whole and current, for Qt's own repaints (an exposure, a resize).
+// buffer: Qt's image is always whole and current. Qt's other buffers are not (Qt 6.8 and later
+// bring into them only what Qt painted itself), so when Qt paints again it paints it all.
 //
 // One buffer, attached again with each tick's boxes damaged. Weston and kwin keep a buffer until
 // another one is attached and answer each other one with a release: a wake-up of Qt's two Wayland
@@ -38,9 +41,9 @@ namespace qt {
 // box while it is being written shows half of it, for one frame. Sway and mutter copy the buffer
 // at the commit and let go of it at once.
 //
-// None off Wayland, on another Qt than 6.4 (what it relies on of Qt's Wayland platform, beyond
-// its public interface, may change), with QT_SCALE_FACTOR, or where the compositor lacks a piece:
-// Qt's backing store serves there.
+// None off Wayland, with QT_SCALE_FACTOR, or where the compositor lacks a piece; none for a while
+// where Qt's image is not what this relies on (a fractional scale, a title bar of another kind):
+// Qt's backing store serves there. docs/wayland.md says what it relies on of Qt, and on which Qt.
 // After a size change on Wayland: Qt's own title bar drawn again at the window's size, and the
 // whole window repainted, both at the next turn of the event loop. Qt 6.4 keeps its title bar as
 // a picture drawn at the size the window had when it was last marked stale; a size that comes
@@ -49,6 +52,10 @@ namespace qt {
 // showed the old title bar in its corner and black beyond it, under the new one's size.
 void repaintWaylandFrame(QWidget& widget);
 
+// Where `image` begins (in pixels, from the top-left) inside the memory mapping that holds it, as
+// the mapping begins at the start of its file; none where the image is not all inside one such.
+std::optional<QPoint> placeInMapping(const QImage& image);
+
 class WaylandSurface : public QObject {
 public:
     static std::unique_ptr<WaylandSurface> open(QWidget& widget);
@@ -56,7 +63,9 @@ public:
 
     // Paints `boxes` (logical pixels of the widget) into `image`, its backing store's, with
     // `paint`, and puts them on the screen. The painter stays on the image from call to call.
-    void paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
+    // False, with nothing painted, where the image does not fit a surface of ours: Qt paints
+    // them then.
+    bool paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
     // Lets go of the image: Qt is about to paint into it, or to make it anew. Ours then shows
     // Qt's picture whole, once Qt has painted it.
     void release();
@@ -78,6 +87,7 @@ private:
     void show(const QImage& image, QRegion boxes);
     void showWhole();
     bool compositorReads();
+    bool fits(const QImage& image);
 
     QWidget& widget_;
     wl_display* display_;
@@ -95,6 +105,11 @@ private:
     bool wholeQueued_ = false;
     bool catchUpQueued_ = false;
     bool placed_ = false;
+    bool paintedSinceQt_ = false;         // into Qt's image, since Qt last painted
+    const uchar* checkedBits_ = nullptr;  // the image fits() last looked at, and what it saw
+    QSize checkedSize_;
+    QPoint checkedAt_;
+    bool checkedFits_ = false;
     QPoint placedAt_;
     QPainter painter_;
 };

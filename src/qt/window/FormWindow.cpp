@@ -128,10 +128,10 @@ void FormWindow::paintChanges() {
         auto* image = static_cast<QImage*>(device);
         if (image->format() == QImage::Format_RGB32 ||
             image->format() == QImage::Format_ARGB32_Premultiplied) {
-            surface_->paint(*image, painted, [&](QPainter& p) {
-                guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
-            });
-            return;
+            if (surface_->paint(*image, painted, [&](QPainter& p) {
+                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+                }))
+                return;
         }
     }
     endTickPainter();

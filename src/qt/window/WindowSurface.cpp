@@ -11,9 +11,9 @@ template <class S>
 class Of : public WindowSurface {
 public:
     explicit Of(std::unique_ptr<S> s) : s_(std::move(s)) {}
-    void paint(QImage& image, const QRegion& boxes,
+    bool paint(QImage& image, const QRegion& boxes,
                const std::function<void(QPainter&)>& paint) override {
-        s_->paint(image, boxes, paint);
+        return s_->paint(image, boxes, paint);
     }
     void release() override { s_->release(); }
 

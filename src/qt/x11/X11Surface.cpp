@@ -72,7 +72,7 @@ X11Surface::~X11Surface() {
     xcb_free_gc(c_, gc_);
 }
 
-void X11Surface::paint(QImage& image, const QRegion& boxes,
+bool X11Surface::paint(QImage& image, const QRegion& boxes,
                        const std::function<void(QPainter&)>& paint) {
     if (!painter_.isActive() || painter_.device() != &image) {
         release();
@@ -80,6 +80,7 @@ void X11Surface::paint(QImage& image, const QRegion& boxes,
     }
     paint(painter_);
     put(image, boxes);
+    return true;
 }
 
 void X11Surface::release() {

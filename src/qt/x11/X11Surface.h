@@ -29,7 +29,7 @@ public:
     // Paints `boxes` (logical pixels of the widget) into `image`, its backing store's, with
     // `paint`, and puts them on the window. The painter stays on the image from call to call:
     // starting one costs more than painting the ball's boxes.
-    void paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
+    bool paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
     // Lets go of the image: Qt is about to paint into it, or to make it anew.
     void release();
 
