@@ -106,6 +106,17 @@ class BrowserError(Exception):
     pass
 
 
+def wait_for(evaluate, expression, timeout):
+    """The first true value of `expression` in the page, tried every 20 ms up to `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = evaluate(expression)
+        if value:
+            return value
+        time.sleep(0.02)
+    raise BrowserError("still not so after %ds: %s" % (timeout, expression))
+
+
 class Browser:
     """One headless Chromium; commands go down a pipe as JSON, each answered by its id."""
 
@@ -203,13 +214,7 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.02)
-        raise BrowserError("still not so after %ds: %s" % (timeout, expression))
+        return wait_for(self.evaluate, expression, timeout)
 
     def page_errors(self):
         """Exceptions thrown in the page and errors it logged, as text."""

@@ -13,7 +13,7 @@ import time
 import urllib.error
 import urllib.request
 
-from browser import BrowserError
+from browser import BrowserError, wait_for
 
 # The page's own errors, and what it logs as one, kept where a script can read them: WebDriver
 # has no stream of the page's events.
@@ -71,13 +71,7 @@ class WebDriverBrowser:
         return reply.get("v")  # undefined, as Chromium's null
 
     def wait_for(self, expression, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.02)
-        raise BrowserError("still not so after %ds: %s" % (timeout, expression))
+        return wait_for(self.evaluate, expression, timeout)
 
     def page_errors(self):
         return self.evaluate("(window.__errors || []).concat("
