@@ -6,6 +6,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -322,7 +323,21 @@ class Firefox(WebDriverBrowser):
         except (BrowserError, OSError):
             pass
         stop(self.process)
+        end_group(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def end_group(process, timeout=5):
+    """Ends what is left of the process group that `process` led (a browser's own processes
+    outlive the one that started them, and write into its profile after it has gone)."""
+    start = time.monotonic()
+    while time.monotonic() < start + 2 * timeout:  # a zombie nobody reaps stays in the group
+        late = time.monotonic() > start + timeout
+        try:
+            os.killpg(process.pid, signal.SIGKILL if late else signal.SIGTERM)
+        except (ProcessLookupError, PermissionError):
+            return
+        time.sleep(0.05)
 
 
 def stop(process, timeout=10):
@@ -441,4 +456,5 @@ class WebKit(WebDriverBrowser):
                 p.terminate()
             if p:
                 stop(p, 5)
+                end_group(p)
         shutil.rmtree(self.home, ignore_errors=True)
