@@ -11,8 +11,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QTimer>
+#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -133,6 +135,9 @@ std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget) {
         return nullptr;
     // With QT_SCALE_FACTOR Qt's logical pixels are not the surface's.
     if (window->devicePixelRatio() != window->handle()->devicePixelRatio()) return nullptr;
+    // Known to hold up to Qt 6.8. Under Qt 6.11 a window turned back from a maximise showed
+    // black beneath our boxes, now and then: there Qt paints, until that is understood.
+    if (QLibraryInfo::version() >= QVersionNumber(6, 9)) return nullptr;
     std::unique_ptr<WaylandSurface> s(new WaylandSurface(widget, display));
     if (!s->bound()) return nullptr;
     return s;
