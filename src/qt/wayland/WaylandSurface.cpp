@@ -11,10 +11,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QTimer>
-#include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -135,9 +133,6 @@ std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget) {
         return nullptr;
     // With QT_SCALE_FACTOR Qt's logical pixels are not the surface's.
     if (window->devicePixelRatio() != window->handle()->devicePixelRatio()) return nullptr;
-    // Known to hold up to Qt 6.8. Under Qt 6.11 a window turned back from a maximise showed
-    // black beneath our boxes, now and then: there Qt paints, until that is understood.
-    if (QLibraryInfo::version() >= QVersionNumber(6, 9)) return nullptr;
     std::unique_ptr<WaylandSurface> s(new WaylandSurface(widget, display));
     if (!s->bound()) return nullptr;
     return s;
@@ -187,7 +182,11 @@ void WaylandSurface::global(void* self, wl_registry* registry, std::uint32_t nam
 
 bool WaylandSurface::paint(QImage& image, const QRegion& boxes,
                            const std::function<void(QPainter&)>& paint) {
-    if (!fits(image)) {
+    // Qt 6.9 and later may hand out a buffer of theirs before Qt has painted into it (a new
+    // one, all black, after a change of the window's geometry), and bring the rest of the
+    // picture into it only when Qt puts it on the screen: none of ours is drawn or copied from
+    // an image Qt has not put on the screen itself.
+    if (!fits(image) || !isQtsLast(image)) {
         // Qt's way from here: Qt's other buffers lack what we painted, and Qt copies into them
         // only what it painted itself.
         if (painter_.isActive()) painter_.end();
@@ -205,6 +204,12 @@ bool WaylandSurface::paint(QImage& image, const QRegion& boxes,
     paintedSinceQt_ = true;
     show(image, boxes);
     return true;
+}
+
+void WaylandSurface::qtPaints(QPaintDevice* device) {
+    const bool image = device && device->devType() == QInternal::Image;
+    qtBits_ = image ? static_cast<QImage*>(device)->constBits() : nullptr;
+    qtSize_ = image ? static_cast<QImage*>(device)->size() : QSize();
 }
 
 void WaylandSurface::release() {
@@ -264,7 +269,7 @@ void WaylandSurface::showWhole() {
     QPaintDevice* device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image) return;
     auto* image = static_cast<QImage*>(device);
-    if (fits(*image)) show(*image, QRegion());
+    if (fits(*image) && isQtsLast(*image)) show(*image, QRegion());
 }
 
 bool WaylandSurface::follow(wl_surface* parent) {

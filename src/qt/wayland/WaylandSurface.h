@@ -31,8 +31,9 @@ namespace qt {
 // Ours is a sub-surface laid over the client area of Qt's surface (Qt's own title bar, where Qt
 // draws one, stays Qt's), taking no input, so pointer and keys still go to Qt's surface below.
 // The boxes are painted into Qt's image, as Qt would, and copied from it into our shared-memory
-// buffer: Qt's image is always whole and current. Qt's other buffers are not (Qt 6.8 and later
-// bring into them only what Qt painted itself), so when Qt paints again it paints it all.
+// buffer: the image Qt last put on the screen is whole and current. Qt's other buffers are not
+// (Qt 6.8 and later bring into them only what Qt painted itself, 6.9 and later only when they go
+// on the screen), so when Qt paints again it paints it all.
 //
 // One buffer, attached again with each tick's boxes damaged. Weston and kwin keep a buffer until
 // another one is attached and answer each other one with a release: a wake-up of Qt's two Wayland
@@ -69,6 +70,9 @@ public:
     // Lets go of the image: Qt is about to paint into it, or to make it anew. Ours then shows
     // Qt's picture whole, once Qt has painted it.
     void release();
+    // Qt paints into `device` now and puts it on the screen whole: the one image ours may take
+    // from, until Qt hands out another.
+    void qtPaints(QPaintDevice* device);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -88,6 +92,9 @@ private:
     void showWhole();
     bool compositorReads();
     bool fits(const QImage& image);
+    bool isQtsLast(const QImage& image) const {
+        return image.constBits() == qtBits_ && image.size() == qtSize_;
+    }
 
     QWidget& widget_;
     wl_display* display_;
@@ -108,6 +115,8 @@ private:
     bool paintedSinceQt_ = false;         // into Qt's image, since Qt last painted
     const uchar* checkedBits_ = nullptr;  // the image fits() last looked at, and what it saw
     QSize checkedSize_;
+    const uchar* qtBits_ = nullptr;  // the image Qt last painted and put on the screen
+    QSize qtSize_;
     QPoint checkedAt_;
     bool checkedFits_ = false;
     QPoint placedAt_;

@@ -136,6 +136,7 @@ void FormWindow::paintChanges() {
     }
     endTickPainter();
     store->beginPaint(painted);
+    if (surface_) surface_->qtPaints(store->paintDevice());
     {
         QPainter p(store->paintDevice());
         guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
@@ -230,6 +231,7 @@ void FormWindow::endTickPainter() {
 
 void FormWindow::paintEvent(QPaintEvent* e) {
     endTickPainter();
+    if (surface_ && backingStore()) surface_->qtPaints(backingStore()->paintDevice());
     QPainter p(this);
     guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
 }

@@ -16,6 +16,9 @@ public:
         return s_->paint(image, boxes, paint);
     }
     void release() override { s_->release(); }
+    void qtPaints(QPaintDevice* device) override {
+        if constexpr (requires { s_->qtPaints(device); }) s_->qtPaints(device);
+    }
 
 private:
     std::unique_ptr<S> s_;

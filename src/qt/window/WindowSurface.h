@@ -23,6 +23,8 @@ public:
                        const std::function<void(QPainter&)>& paint) = 0;
     // Lets go of the image: Qt is about to paint into it, or to make it anew.
     virtual void release() = 0;
+    // Qt paints into `device` now, and puts it on the screen whole when it is done.
+    virtual void qtPaints(QPaintDevice* /*device*/) {}
 };
 
 }  // namespace qt
