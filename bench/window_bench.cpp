@@ -146,20 +146,22 @@ double cpuSeconds(pid_t pid) {
     return ns / 1e9;
 }
 
-// Context switches of all its threads: every wake-up is one.
-long wakeUps(pid_t pid) {
+// Context switches of all its threads of one kind: each voluntary one is a sleep, and so one
+// wake-up; the involuntary ones are the scheduler's preemptions, the machine's load, not the
+// program's doing.
+long switches(pid_t pid, const std::string& kind) {
     long n = 0;
     forEachThread(pid, [&](const std::string& task) {
         std::istringstream status(slurp(task + "/status"));
         std::string key;
         long value;
         while (status >> key)
-            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
-                status >> value)
-                n += value;
+            if (key == kind && status >> value) n += value;
     });
     return n;
 }
+long wakeUps(pid_t pid) { return switches(pid, "voluntary_ctxt_switches:"); }
+long preemptions(pid_t pid) { return switches(pid, "nonvoluntary_ctxt_switches:"); }
 
 double statusMiB(pid_t pid, const std::string& key) {
     std::istringstream status(slurp("/proc/" + std::to_string(pid) + "/status"));
@@ -348,12 +350,12 @@ bool onPath(const std::string& name) {
 using Figures = std::map<std::string, std::vector<double>>;
 
 struct Interval {
-    double cpu, xcpu, wakes;  // per minute, per minute, per second
+    double cpu, xcpu, wakes, preempts;  // per minute, per minute, per second, per second
 };
 
 Interval measure(pid_t pid, pid_t xvfb, double seconds, const std::function<void()>& during = {}) {
     const double c0 = cpuSeconds(pid), x0 = cpuSeconds(xvfb);
-    const long s0 = wakeUps(pid);
+    const long s0 = wakeUps(pid), p0 = preemptions(pid);
     const Clock::time_point t0 = Clock::now();
     if (during)
         during();
@@ -361,7 +363,7 @@ Interval measure(pid_t pid, pid_t xvfb, double seconds, const std::function<void
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
     return {(cpuSeconds(pid) - c0) * 60 / t, (cpuSeconds(xvfb) - x0) * 60 / t,
-            double(wakeUps(pid) - s0) / t};
+            double(wakeUps(pid) - s0) / t, double(preemptions(pid) - p0) / t};
 }
 
 // One launch, measured; returns false if no first frame showed.
@@ -390,6 +392,7 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
     out["play_cpu"].push_back(play.cpu);
     out["play_xcpu"].push_back(play.xcpu);
     out["play_wakes"].push_back(play.wakes);
+    out["play_preempts"].push_back(play.preempts);
 
     const Interval swept = measure(pid, x.xvfb, seconds, [&] {
         const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -431,6 +434,7 @@ void runOnWayland(const Weston& w, const Subject& s, double seconds, const std::
     out["play_cpu"].push_back(play.cpu);
     out["play_xcpu"].push_back(play.xcpu);
     out["play_wakes"].push_back(play.wakes);
+    out["play_preempts"].push_back(play.preempts);
     out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
     end(pid);
 }
@@ -488,6 +492,7 @@ void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
          [](double, double r) { return r <= 2.0; }},
         {"Xvfb CPU s/min, ball in play", "play_xcpu", "%.3f", "", nullptr},
         {"wake-ups/s, ball in play", "play_wakes", "%.1f", "", nullptr},
+        {"preemptions/s, ball in play", "play_preempts", "%.1f", "", nullptr},
         {"CPU s/min, pointer swept", "sweep_cpu", "%.3f", "<= 2.5x floor",
          [](double, double r) { return r <= 2.5; }},
         {"Xvfb CPU s/min, pointer swept", "sweep_xcpu", "%.3f", "", nullptr},
@@ -544,6 +549,7 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
         {"server CPU s/min, ball in play", "play_xcpu", "%.3f", "", nullptr},
         {"wake-ups/s, ball in play", "play_wakes", "%.1f", "<= 70",
          [](double w, double) { return w <= 70; }},
+        {"preemptions/s, ball in play", "play_preempts", "%.1f", "", nullptr},
         {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "", nullptr},
     };
     std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
