@@ -160,8 +160,12 @@ long switches(pid_t pid, const std::string& kind) {
     });
     return n;
 }
-long wakeUps(pid_t pid) { return switches(pid, "voluntary_ctxt_switches:"); }
-long preemptions(pid_t pid) { return switches(pid, "nonvoluntary_ctxt_switches:"); }
+long wakeUps(pid_t pid) {
+    return switches(pid, "voluntary_ctxt_switches:");
+}
+long preemptions(pid_t pid) {
+    return switches(pid, "nonvoluntary_ctxt_switches:");
+}
 
 double statusMiB(pid_t pid, const std::string& key) {
     std::istringstream status(slurp("/proc/" + std::to_string(pid) + "/status"));
@@ -428,9 +432,21 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
 // One launch on weston, measured: ball in play and peak RSS.
 void runOnWayland(const Weston& w, const Subject& s, double seconds, const std::string& logDir,
                   Figures& out) {
-    const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log", -1, w.environment());
+    const std::string log = logDir + "/" + s.name + ".log";
+    const pid_t pid = spawn({s.program}, log, -1, w.environment());
     std::this_thread::sleep_for(3s);
     const Interval play = measure(pid, w.pid, seconds);
+    // A launch that ended before its figures were read has none: counted, it would pull the
+    // medians down unseen.
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        remember(0, pid);
+        std::fprintf(
+            stderr, "window_bench: %s ended before it was measured (%s %d); its log:\n%s\n",
+            s.name.c_str(), WIFEXITED(status) ? "exit" : "signal",
+            WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), slurp(log).c_str());
+        return;
+    }
     out["play_cpu"].push_back(play.cpu);
     out["play_xcpu"].push_back(play.xcpu);
     out["play_wakes"].push_back(play.wakes);
