@@ -4,17 +4,13 @@
 #include <QPainter>
 #include <QRegion>
 #include <functional>
-#include <memory>
-
-class QWidget;
 
 namespace qt {
 
-// A window's own way of putting its changed boxes on the screen, past Qt's flush: X11Surface on
-// X11, WaylandSurface on Wayland. None where neither serves; Qt's backing store paints then.
+// A window's own way of putting its changed boxes on the screen, past Qt's flush
+// (WindowSystem::openSurface).
 class WindowSurface {
 public:
-    static std::unique_ptr<WindowSurface> open(QWidget& widget);
     virtual ~WindowSurface() = default;
 
     // Paints `boxes` (logical pixels) into `image`, the widget's backing store's, with `paint`,

@@ -1,3 +1,8 @@
+// What an X11 window manager says of a window's frame, read from the server, not from Qt: Qt may
+// learn the frame late or never (it takes a tree of windows for the frame where the property
+// comes after the reparenting), and it believes any size that another client sends in a
+// ConfigureNotify of its own making (X11TrueConfigure).
+
 #include "qt/x11/X11Frame.h"
 
 #include <xcb/xcb.h>
@@ -8,33 +13,18 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+
+#include "qt/x11/X11System.h"
 
 namespace qt {
 
-namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    if (!r) return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    std::free(r);
-    return a;
-}
-
-}  // namespace
-
-std::optional<QMargins> x11FrameExtents(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// _NET_FRAME_EXTENTS; nothing before the window manager has set it (a window manager that frames
+// nothing may set it to zeros).
+std::optional<QMargins> X11System::frameExtents(const QWidget& widget) {
+    xcb_connection_t* c = c_;
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return std::nullopt;
-    static const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (!window) return std::nullopt;
+    const xcb_atom_t extents = frameExtents_;
     if (extents == XCB_ATOM_NONE) return std::nullopt;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
@@ -52,14 +42,13 @@ std::optional<QMargins> x11FrameExtents(const QWidget& widget) {
     return m;
 }
 
-bool x11WholeScreen(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// From _NET_WM_STATE.
+bool X11System::wholeScreen(const QWidget& widget) {
+    xcb_connection_t* c = c_;
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return false;
-    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    static const xcb_atom_t whole[] = {atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
-                                       atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                                       atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    if (!window) return false;
+    const xcb_atom_t state = state_;
+    const auto& whole = wholeStates_;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 0, 64),
         nullptr);
@@ -75,9 +64,8 @@ bool x11WholeScreen(const QWidget& widget) {
     return found;
 }
 
-bool pointerButtonHeld() {
-    xcb_connection_t* c = connection();
-    if (!c) return QGuiApplication::mouseButtons() != Qt::NoButton;
+bool X11System::buttonHeld() {
+    xcb_connection_t* c = c_;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
     if (!r) return false;
@@ -88,19 +76,21 @@ bool pointerButtonHeld() {
     return held;
 }
 
-void x11ForgetWholeScreen(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// Qt keeps what it finds on a withdrawn window.
+void X11System::forgetWholeScreen(QWidget& widget) {
+    xcb_connection_t* c = c_;
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return;
-    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    xcb_delete_property(c, xcb_window_t(window->winId()), state);
+    if (!window) return;
+    xcb_delete_property(c, xcb_window_t(window->winId()), state_);
     xcb_flush(c);
 }
 
-std::optional<QSize> x11WindowSize(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// A window manager that refuses a size may say nothing, and Qt keeps the size it asked for as if
+// it had it.
+std::optional<QSize> X11System::trueSize(const QWidget& widget) {
+    xcb_connection_t* c = c_;
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return std::nullopt;
+    if (!window) return std::nullopt;
     xcb_get_geometry_reply_t* g =
         xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr);
     if (!g) return std::nullopt;
@@ -110,13 +100,12 @@ std::optional<QSize> x11WindowSize(const QWidget& widget) {
     return size;
 }
 
-void X11TrueConfigure::install() {
-    if (!connection()) return;
-    static X11TrueConfigure filter;
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QCoreApplication::instance()->installNativeEventFilter(&filter);
+X11TrueConfigure::X11TrueConfigure(xcb_connection_t* c) : c_(c) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11TrueConfigure::~X11TrueConfigure() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
 }
 
 bool X11TrueConfigure::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -124,8 +113,7 @@ bool X11TrueConfigure::nativeEventFilter(const QByteArray& type, void* message, 
     auto* e = static_cast<xcb_generic_event_t*>(message);
     if (e->response_type != (XCB_CONFIGURE_NOTIFY | 0x80)) return false;
     auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-    xcb_connection_t* c = connection();
-    if (!c) return false;
+    xcb_connection_t* c = c_;
     const xcb_window_t w = configure->window;
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
     if (!g) return true;  // gone: nothing true to tell Qt

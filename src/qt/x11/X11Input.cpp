@@ -3,19 +3,16 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
-#include "qt/window/FormWindow.h"
 #include "qt/x11/X11Layouts.h"
+#include "toolkit/Geometry.h"
 #include "toolkit/Keys.h"
-
-// Last: its macros would clash with Qt's names.
-#include <X11/Xlib.h>
 
 namespace qt {
 
@@ -102,30 +99,29 @@ bool setEventMask(xcb_connection_t* c, std::uint32_t window, std::uint32_t mask)
 
 }  // namespace
 
-std::unique_ptr<X11Input> X11Input::open(std::function<void()> inputCame) {
+std::unique_ptr<X11Input> X11Input::open(xcb_connection_t* qtConnection, const char* display,
+                                          host::InputQueue& queue,
+                                          std::function<void()> inputCame) {
     // Qt takes XInput 2's pointer events unless told not to; they come whatever the core mask.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->display() || !x11->connection()) return nullptr;
-    // The server Qt is talking to, however it was named (DISPLAY, -display).
-    xcb_connection_t* own = xcb_connect(XDisplayString(x11->display()), nullptr);
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) return nullptr;
+    xcb_connection_t* own = xcb_connect(display, nullptr);
     std::unique_ptr<X11Layouts> layouts =
-        xcb_connection_has_error(own) ? nullptr : X11Layouts::open(own);
+        xcb_connection_has_error(own) ? nullptr : X11Layouts::open(own, false);
     if (!layouts) {
         xcb_disconnect(own);
         return nullptr;
     }
     return std::unique_ptr<X11Input>(
-        new X11Input(x11->connection(), own, std::move(layouts), std::move(inputCame)));
+        new X11Input(qtConnection, own, std::move(layouts), queue, std::move(inputCame)));
 }
 
 X11Input::X11Input(xcb_connection_t* qtConnection, xcb_connection_t* own,
-                   std::unique_ptr<X11Layouts> layouts, std::function<void()> inputCame)
+                   std::unique_ptr<X11Layouts> layouts, host::InputQueue& queue,
+                   std::function<void()> inputCame)
     : qt_(qtConnection),
       own_(own),
       layouts_(std::move(layouts)),
+      queue_(queue),
       notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read),
       inputCame_(std::move(inputCame)) {
     QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] {
@@ -146,7 +142,7 @@ X11Input::Watched* X11Input::find(std::uint32_t id) {
     return it == watched_.end() ? nullptr : &*it;
 }
 
-void X11Input::watch(FormWindow& window) {
+void X11Input::watch(QWidget& window, tk::Form& form) {
     if (broken_) return;
     const auto id = std::uint32_t(window.internalWinId());
     if (id == 0) return;
@@ -160,7 +156,7 @@ void X11Input::watch(FormWindow& window) {
         setEventMask(qt_, id, *qtMask);
         return;
     }
-    const Watched w{&window, id, *qtMask, pointerInside(window, id)};
+    const Watched w{&window, &form, id, *qtMask, pointerInside(window, id)};
     if (it != watched_.end())
         *it = w;
     else
@@ -169,7 +165,7 @@ void X11Input::watch(FormWindow& window) {
 
 // Asked after the selection, or on the window's mapping: a crossing since then comes as an event,
 // read after this. A window not yet mapped where it will show counts as under the pointer.
-bool X11Input::pointerInside(const FormWindow& window, std::uint32_t id) {
+bool X11Input::pointerInside(const QWidget& window, std::uint32_t id) {
     xcb_query_pointer_reply_t* p =
         xcb_query_pointer_reply(own_, xcb_query_pointer(own_, id), nullptr);
     const qreal scale = window.devicePixelRatioF();
@@ -184,19 +180,21 @@ bool X11Input::pointerOverAWindow() const {
     return std::any_of(watched_.begin(), watched_.end(), [](const Watched& w) { return w.inside; });
 }
 
-void X11Input::read() {
+bool X11Input::read() {
     // While the socket is watched, what comes wakes the program, and the event loop hands over a
     // socket's news before a timer's: a tick needs no look of its own (one read a tick less for
     // a player on the keypad, the pointer elsewhere).
-    if (notifier_.isEnabled() && !std::exchange(woken_, false)) return;
-    if (broken_ || reading_) return;
+    if (notifier_.isEnabled() && !std::exchange(woken_, false)) return false;
+    if (broken_ || reading_) return false;
     reading_ = true;
+    came_ = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(own_)) {
         handle(e);
         std::free(e);
     }
     reading_ = false;
     if (xcb_connection_has_error(own_)) breakOff();
+    return came_;
 }
 
 void X11Input::handle(const void* event) {
@@ -206,11 +204,15 @@ void X11Input::handle(const void* event) {
     if (type == 0 || layouts_->noteEvent(event)) return;
     const auto pointer = [&](Kind kind, std::uint32_t window, int button, int buttons,
                              std::uint16_t state, std::int16_t x, std::int16_t y) {
-        Watched* w = find(window);
+        const Watched* w = find(window);
         if (!w) return;
+        // The window's logical pixels, as Qt's own events would have them.
         const qreal scale = w->window->devicePixelRatioF();
-        w->window->takeInput(kind, button, buttons, shiftOf(state), QPointF(x / scale, y / scale),
-                             FormWindow::Flush::ByTheReader);
+        QPointF at(x / scale, y / scale);
+        at *= tk::twipsPerPixel;
+        came_ = true;
+        queue_.push({.form = w->form, .kind = kind, .code = button, .buttons = buttons,
+                     .shift = shiftOf(state), .x = float(at.x()), .y = float(at.y())});
     };
     switch (type) {
         case XCB_KEY_PRESS: {
@@ -218,9 +220,11 @@ void X11Input::handle(const void* event) {
             Watched* w = find(k.event);
             if (!w) return;
             const std::uint32_t sym = layouts_->keysym(k.detail, k.state);
-            if (const int code = layouts_->code(k.detail, k.state, sym))
-                w->window->takeKey(code, shiftOf(k.state) | ownModifier(sym),
-                                   FormWindow::Flush::ByTheReader);
+            if (const int code = layouts_->code(k.detail, k.state, sym)) {
+                came_ = true;
+                queue_.push({.form = w->form, .kind = Kind::Key, .code = code,
+                             .shift = shiftOf(k.state) | ownModifier(sym)});
+            }
             return;
         }
         case XCB_BUTTON_PRESS:

@@ -9,8 +9,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPointer>
 #include <utility>
 
 namespace qt {
@@ -37,25 +35,11 @@ bool setUp(xcb_connection_t* connection, std::uint8_t& events, std::int32_t& dev
 
 }  // namespace
 
-X11Layouts* X11Layouts::instance() {
-    static QPointer<X11Layouts> layouts;
-    static const QCoreApplication* triedFor = nullptr;
-    if (layouts || triedFor == QCoreApplication::instance()) return layouts;
-    triedFor = QCoreApplication::instance();
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    std::uint8_t events = 0;
-    std::int32_t device = -1;
-    if (!connection || !setUp(connection, events, device)) return nullptr;
-    layouts = new X11Layouts(connection, events, device, true);
-    layouts->setParent(QCoreApplication::instance());
-    return layouts;
-}
-
-std::unique_ptr<X11Layouts> X11Layouts::open(xcb_connection_t* connection) {
+std::unique_ptr<X11Layouts> X11Layouts::open(xcb_connection_t* connection, bool qts) {
     std::uint8_t events = 0;
     std::int32_t device = -1;
     if (!setUp(connection, events, device)) return nullptr;
+    if (qts) return std::unique_ptr<X11Layouts>(new X11Layouts(connection, events, device, true));
     // Qt asks for these on its connection; this one asks for its own.
     constexpr std::uint16_t changes =
         XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;

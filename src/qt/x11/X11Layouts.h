@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 #include <cstdint>
 #include <memory>
 
@@ -16,16 +15,16 @@ namespace qt {
 
 // The player's keyboard layouts as the X server holds them, read once and again only when the
 // server says they changed (setxkbmap, a new keyboard): a key press never waits on the server.
-class X11Layouts final : public QObject, public QAbstractNativeEventFilter {
+class X11Layouts final : public QAbstractNativeEventFilter {
 public:
-    // The instance for Qt's own connection, made at the first call, for the keys Qt hands over;
-    // nullptr off X11 or without XKB.
-    static X11Layouts* instance();
-    // For keys read on `connection`, a connection of the program's own: the server's word that the
-    // layouts changed comes there in the same stream as the keys, so a key after it is read with
-    // the new layout (noteEvent). Nullptr without XKB.
-    static std::unique_ptr<X11Layouts> open(xcb_connection_t* connection);
+    // For keys read on `connection`: on Qt's own (`qts`), the keys Qt hands over, the server's word
+    // that the layouts changed seen as Qt reads it; on one of the program's own, that word comes
+    // in the same stream as the keys, so a key after it is read with the new layout (noteEvent).
+    // Nullptr without XKB.
+    static std::unique_ptr<X11Layouts> open(xcb_connection_t* connection, bool qts);
 
+    X11Layouts(const X11Layouts&) = delete;
+    X11Layouts& operator=(const X11Layouts&) = delete;
     ~X11Layouts() override;
 
     // The code of a key press as the X server reported it: its keycode, its state (the layout
