@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "qt/window/WindowSurface.h"
+#include "qt/window/WindowSystem.h"
 
 class QWidget;
 struct wl_buffer;

@@ -14,7 +14,6 @@
 #include "qt/paint/Painter.h"
 #include "qt/paint/Twips.h"
 #include "qt/window/EventGuard.h"
-#include "qt/window/WindowSurface.h"
 #include "qt/window/WindowSystem.h"
 #include "toolkit/Keys.h"
 
@@ -231,7 +230,8 @@ void FormWindow::paintEvent(QPaintEvent* e) {
 // Moves from the window system's queue merge while they wait; one sent straight to the window has
 // no queue behind it and goes at once.
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
-    takeInput(host::InputEvent::Kind::Move, *e, e->spontaneous() ? Flush::AfterThePass : Flush::Now);
+    takeInput(host::InputEvent::Kind::Move, *e,
+              e->spontaneous() ? Flush::AfterThePass : Flush::Now);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {

@@ -11,12 +11,10 @@
 #include "qt/paint/Painter.h"
 #include "qt/window/SizeRequests.h"
 #include "qt/window/WindowPlace.h"
-#include "qt/window/WindowSurface.h"
+#include "qt/window/WindowSystem.h"
 #include "toolkit/Form.h"
 
 namespace qt {
-
-class WindowSystem;
 
 // The real top-level window of one toolkit form. It paints the form's objects and turns Qt's
 // input and frame events into the form's own; it knows no rule of any game.

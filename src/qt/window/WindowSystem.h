@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMargins>
+#include <QPainter>
+#include <QRegion>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <optional>
-
-#include "qt/window/WindowSurface.h"
 
 class QKeyEvent;
 class QWidget;
@@ -17,49 +19,51 @@ class Form;
 
 namespace qt {
 
+// A window's own way of putting its changed boxes on the screen, past Qt's flush.
+class WindowSurface {
+public:
+    virtual ~WindowSurface() = default;
+    // Paints `boxes` (logical pixels) into `image`, the widget's backing store's, with `paint`,
+    // and puts them on the screen. False, with nothing painted, where it cannot: Qt paints them.
+    virtual bool paint(QImage& image, const QRegion& boxes,
+                       const std::function<void(QPainter&)>& paint) = 0;
+    // Lets go of the image: Qt is about to paint into it, or to make it anew.
+    virtual void release() = 0;
+};
+
 // What the host asks of the window system Qt talks to, one face for each: X11System on X11,
 // WaylandSystem on Wayland, and this one, Qt's word alone, on any other (offscreen, say). The host
-// picks one at start and hands it to every window. A face's calls stay in its room: nothing else
-// in the host calls X11 or Wayland.
+// picks one at start and hands it to every window; nothing else in the host calls X11 or Wayland.
 class WindowSystem {
 public:
-    WindowSystem() = default;
-    WindowSystem(const WindowSystem&) = delete;
-    WindowSystem& operator=(const WindowSystem&) = delete;
     virtual ~WindowSystem() = default;
 
-    // --- the player's input, where the window system reads it past Qt (else Qt's events bring it)
-
-    // Reads `form`'s input, in `window`, from now on: once its native window exists, and again
-    // if Qt made it anew.
+    // The player's input, where the window system reads it past Qt's events: `form`'s, in
+    // `window`, from now on (once its native window exists, and again if Qt made it anew).
     virtual void watch(QWidget& /*window*/, tk::Form& /*form*/) {}
-    // Puts everything that has come on the host's queue, in order, and says whether anything
-    // did. Calls nothing of the toolkit's: whoever reads delivers afterwards.
+    // Puts everything that has come on the host's queue, in order; true if anything came. Calls
+    // nothing of the toolkit's: whoever reads delivers afterwards.
     virtual bool read() { return false; }
     // True while the clock wakes again within a quantum: what comes can wait for it.
     virtual void setPaced(bool /*paced*/) {}
-    // The code of a key Qt hands over, by the layout in use, where the window system says which
-    // it is; 0 where it does not (Qt's key decides then).
+    // The code of a key Qt hands over, by the layout in use; 0 where the window system does not
+    // say which key it was (Qt's key decides then).
     virtual int keyCode(const QKeyEvent& /*e*/) { return 0; }
-
-    // --- the window
 
     // Before the window is first shown.
     virtual void prepare(QWidget& /*window*/) {}
-    // Where the changed boxes go past Qt's flush; none where Qt's backing store serves.
+    // None where Qt's backing store serves.
     virtual std::unique_ptr<WindowSurface> openSurface(QWidget& /*window*/) { return nullptr; }
     // What follows a change of the window's size.
     virtual void resized(QWidget& /*window*/) {}
 
-    // --- the frame's facts, where the window system knows better than Qt
-
-    // The frame around the client area, in logical pixels.
+    // The frame's facts, in logical pixels, where the window system knows better than Qt: the
+    // frame around the client area; the window's true size; maximised (either way) or fullscreen,
+    // whatever Qt was last told; that state forgotten on a withdrawn window, so it is mapped anew
+    // in the normal one.
     virtual std::optional<QMargins> frameExtents(const QWidget& /*window*/) { return {}; }
-    // The window's size as the window system has it, in logical pixels.
     virtual std::optional<QSize> trueSize(const QWidget& /*window*/) { return {}; }
-    // Maximised (either way) or fullscreen, whatever Qt was last told.
     virtual bool wholeScreen(const QWidget& /*window*/) { return false; }
-    // Forgets a whole-screen state on a withdrawn window, so it is mapped anew in the normal one.
     virtual void forgetWholeScreen(QWidget& /*window*/) {}
     // True where the window system sizes a window for a whole-screen state itself; else the size
     // comes with the state, and the window takes it (WindowPlace).

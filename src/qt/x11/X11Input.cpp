@@ -100,8 +100,7 @@ bool setEventMask(xcb_connection_t* c, std::uint32_t window, std::uint32_t mask)
 }  // namespace
 
 std::unique_ptr<X11Input> X11Input::open(xcb_connection_t* qtConnection, const char* display,
-                                          host::InputQueue& queue,
-                                          std::function<void()> inputCame) {
+                                         host::InputQueue& queue, std::function<void()> inputCame) {
     // Qt takes XInput 2's pointer events unless told not to; they come whatever the core mask.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) return nullptr;
     xcb_connection_t* own = xcb_connect(display, nullptr);
@@ -211,8 +210,13 @@ void X11Input::handle(const void* event) {
         QPointF at(x / scale, y / scale);
         at *= tk::twipsPerPixel;
         came_ = true;
-        queue_.push({.form = w->form, .kind = kind, .code = button, .buttons = buttons,
-                     .shift = shiftOf(state), .x = float(at.x()), .y = float(at.y())});
+        queue_.push({.form = w->form,
+                     .kind = kind,
+                     .code = button,
+                     .buttons = buttons,
+                     .shift = shiftOf(state),
+                     .x = float(at.x()),
+                     .y = float(at.y())});
     };
     switch (type) {
         case XCB_KEY_PRESS: {
@@ -222,7 +226,9 @@ void X11Input::handle(const void* event) {
             const std::uint32_t sym = layouts_->keysym(k.detail, k.state);
             if (const int code = layouts_->code(k.detail, k.state, sym)) {
                 came_ = true;
-                queue_.push({.form = w->form, .kind = Kind::Key, .code = code,
+                queue_.push({.form = w->form,
+                             .kind = Kind::Key,
+                             .code = code,
                              .shift = shiftOf(k.state) | ownModifier(sym)});
             }
             return;

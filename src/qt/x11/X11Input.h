@@ -32,13 +32,11 @@ class X11Layouts;
 // A broken connection hands the input back to Qt for good: Qt's connection asks for it again.
 class X11Input {
 public:
-    // A second connection to `display`, the server Qt talks to on `qtConnection`; what it reads
-    // goes on `queue`, and `inputCame` is called when the program should read. None when Qt reads
-    // the pointer through XInput 2, or when no second connection can be made; Qt's input then
-    // serves.
+    // A second connection to `display`, whose input goes on `queue` (read when `inputCame`).
+    // None when Qt reads the pointer through XInput 2, or when no second connection can be made;
+    // Qt's input then serves.
     static std::unique_ptr<X11Input> open(xcb_connection_t* qtConnection, const char* display,
-                                          host::InputQueue& queue,
-                                          std::function<void()> inputCame);
+                                          host::InputQueue& queue, std::function<void()> inputCame);
     ~X11Input();
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
@@ -53,8 +51,6 @@ public:
 
     // True while the clock wakes again within a quantum: what comes can wait for it.
     void setPaced(bool paced);
-
-    bool broken() const { return broken_; }
 
 private:
     struct Watched {
@@ -88,7 +84,7 @@ private:
     std::vector<Watched> watched_;
     std::vector<GivenBack> toGiveBack_;  // windows whose input Qt has yet to take again
     bool reading_ = false;
-    bool came_ = false;  // input, in this read
+    bool came_ = false;   // input, in this read
     bool woken_ = false;  // the socket's news woke the program
     bool broken_ = false;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "qt/window/WindowSurface.h"
+#include "qt/window/WindowSystem.h"
 
 class QWidget;
 struct xcb_connection_t;

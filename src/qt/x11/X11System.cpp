@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qt/x11/X11Frame.h"
 #include "qt/x11/X11Input.h"
 #include "qt/x11/X11Layouts.h"
 #include "qt/x11/X11Surface.h"
@@ -34,8 +33,8 @@ std::unique_ptr<X11System> X11System::open(host::InputQueue& queue,
     return s;
 }
 
-X11System::X11System(xcb_connection_t* c)
-    : c_(c), trueConfigure_(std::make_unique<X11TrueConfigure>(c)) {
+X11System::X11System(xcb_connection_t* c) : c_(c) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
     const char* names[] = {"_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
                            "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"};
     std::uint32_t* atoms[] = {&frameExtents_, &state_, &wholeStates_[0], &wholeStates_[1],
@@ -50,7 +49,9 @@ X11System::X11System(xcb_connection_t* c)
     }
 }
 
-X11System::~X11System() = default;
+X11System::~X11System() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
 
 void X11System::watch(QWidget& window, tk::Form& form) {
     if (input_) input_->watch(window, form);
@@ -66,9 +67,9 @@ void X11System::setPaced(bool paced) {
 
 int X11System::keyCode(const QKeyEvent& e) {
     if (!std::exchange(triedLayouts_, true)) qtLayouts_ = X11Layouts::open(c_, true);
-    return qtLayouts_ ? qtLayouts_->code(e.nativeScanCode(), e.nativeModifiers(),
-                                         e.nativeVirtualKey())
-                      : 0;
+    return qtLayouts_
+               ? qtLayouts_->code(e.nativeScanCode(), e.nativeModifiers(), e.nativeVirtualKey())
+               : 0;
 }
 
 // Names the menu entry the window belongs to, the class half of WM_CLASS, so a dock or task bar
@@ -84,9 +85,8 @@ void X11System::prepare(QWidget& window) {
     if (instance.isEmpty() && !QCoreApplication::arguments().isEmpty())
         instance = QFileInfo(QCoreApplication::arguments().first()).fileName().toLocal8Bit();
     const QByteArray value = instance + '\0' + desktopId.toUtf8() + '\0';
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
-                        XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(value.size()),
-                        value.constData());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, uint32_t(value.size()), value.constData());
     xcb_flush(c_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,12 +14,16 @@ namespace qt {
 
 class X11Input;
 class X11Layouts;
-class X11TrueConfigure;
 
 // The X server's face: the player's input on a connection of the program's own (X11Input), the
 // layouts of the keys Qt hands over (X11Layouts), the changed boxes put straight onto the window
 // (X11Surface), and the frame as the window manager has it, read from the server (X11Frame.cpp).
-class X11System final : public WindowSystem {
+//
+// While it lives it rewrites every ConfigureNotify that a client sent (send_event set) with the
+// window's real geometry, asked of the server, before Qt reads it. Window managers send such
+// events to tell a framed window where it stands, and those carry the truth; one sent by anyone
+// else may not, and Qt would lay the window out at a size it does not have.
+class X11System final : public WindowSystem, public QAbstractNativeEventFilter {
 public:
     // None off X11. What is read goes on `queue`, and `inputCame` is called when the program should
     // read.
@@ -41,11 +46,12 @@ public:
     bool sizesWholeScreen() const override { return true; }
     bool buttonHeld() override;
 
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
 private:
     explicit X11System(xcb_connection_t* c);
 
-    xcb_connection_t* c_;  // Qt's
-    std::unique_ptr<X11TrueConfigure> trueConfigure_;
+    xcb_connection_t* c_;                    // Qt's
     std::unique_ptr<X11Input> input_;        // none where Qt reads the input
     std::unique_ptr<X11Layouts> qtLayouts_;  // made at the first key Qt hands over
     bool triedLayouts_ = false;
