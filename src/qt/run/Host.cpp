@@ -101,7 +101,8 @@ FormWindow* Host::find(const tk::Form& form) const {
 
 void Host::deliver(const std::function<void()>& call) {
     // The reader runs outside any handler: what it reads waits in the queue for the call.
-    if (!delivery_.isDelivering() && system_->read()) pointerMoved();
+    if (!delivery_.isDelivering()) system_->read();
+    if (!input_.empty()) pointerMoved();  // a flood's heap goes back once it is through
     delivery_.deliver(call);
 }
 
@@ -117,7 +118,7 @@ bool Host::runInput() {
 
 void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
     input_.push(e);
-    pointerMoved();  // a flood's heap goes back once it is through
+    pointerMoved();
     switch (flush) {
         case FormWindow::Flush::Now:
             deliver([] {});

@@ -32,8 +32,9 @@ public:
 };
 
 // What the host asks of the window system Qt talks to, one face for each: X11System on X11,
-// WaylandSystem on Wayland, and this one, Qt's word alone, on any other (offscreen, say). The host
-// picks one at start and hands it to every window; nothing else in the host calls X11 or Wayland.
+// WaylandSystem on Wayland (whose end cannot hang), and this one, Qt's word alone, on any other
+// (offscreen, say). The host picks one at start and hands it to every window; nothing else in the
+// host calls X11 or Wayland.
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -41,9 +42,9 @@ public:
     // The player's input, where the window system reads it past Qt's events: `form`'s, in
     // `window`, from now on (once its native window exists, and again if Qt made it anew).
     virtual void watch(QWidget& /*window*/, tk::Form& /*form*/) {}
-    // Puts everything that has come on the host's queue, in order; true if anything came. Calls
-    // nothing of the toolkit's: whoever reads delivers afterwards.
-    virtual bool read() { return false; }
+    // Puts everything that has come on the host's queue, in order. Calls nothing of the
+    // toolkit's: whoever reads delivers afterwards.
+    virtual void read() {}
     // True while the clock wakes again within a quantum: what comes can wait for it.
     virtual void setPaced(bool /*paced*/) {}
     // The code of a key Qt hands over, by the layout in use; 0 where the window system does not

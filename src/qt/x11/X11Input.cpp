@@ -179,21 +179,19 @@ bool X11Input::pointerOverAWindow() const {
     return std::any_of(watched_.begin(), watched_.end(), [](const Watched& w) { return w.inside; });
 }
 
-bool X11Input::read() {
+void X11Input::read() {
     // While the socket is watched, what comes wakes the program, and the event loop hands over a
     // socket's news before a timer's: a tick needs no look of its own (one read a tick less for
     // a player on the keypad, the pointer elsewhere).
-    if (notifier_.isEnabled() && !std::exchange(woken_, false)) return false;
-    if (broken_ || reading_) return false;
+    if (notifier_.isEnabled() && !std::exchange(woken_, false)) return;
+    if (broken_ || reading_) return;
     reading_ = true;
-    came_ = false;
     while (xcb_generic_event_t* e = xcb_poll_for_event(own_)) {
         handle(e);
         std::free(e);
     }
     reading_ = false;
     if (xcb_connection_has_error(own_)) breakOff();
-    return came_;
 }
 
 void X11Input::handle(const void* event) {
@@ -224,13 +222,11 @@ void X11Input::handle(const void* event) {
             Watched* w = find(k.event);
             if (!w) return;
             const std::uint32_t sym = layouts_->keysym(k.detail, k.state);
-            if (const int code = layouts_->code(k.detail, k.state, sym)) {
-                came_ = true;
+            if (const int code = layouts_->code(k.detail, k.state, sym))
                 queue_.push({.form = w->form,
                              .kind = Kind::Key,
                              .code = code,
                              .shift = shiftOf(k.state) | ownModifier(sym)});
-            }
             return;
         }
         case XCB_BUTTON_PRESS:

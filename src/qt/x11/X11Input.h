@@ -45,9 +45,9 @@ public:
     // made it anew.
     void watch(QWidget& window, tk::Form& form);
 
-    // Puts everything that has come on the queue, in order; true if anything came. Calls nothing
-    // of the toolkit's: whoever reads delivers afterwards.
-    bool read();
+    // Puts everything that has come on the queue, in order. Calls nothing of the toolkit's:
+    // whoever reads delivers afterwards.
+    void read();
 
     // True while the clock wakes again within a quantum: what comes can wait for it.
     void setPaced(bool paced);

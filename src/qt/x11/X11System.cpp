@@ -57,8 +57,8 @@ void X11System::watch(QWidget& window, tk::Form& form) {
     if (input_) input_->watch(window, form);
 }
 
-bool X11System::read() {
-    return input_ && input_->read();
+void X11System::read() {
+    if (input_) input_->read();
 }
 
 void X11System::setPaced(bool paced) {

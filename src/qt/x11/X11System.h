@@ -32,7 +32,7 @@ public:
     ~X11System() override;
 
     void watch(QWidget& window, tk::Form& form) override;
-    bool read() override;
+    void read() override;
     void setPaced(bool paced) override;
     int keyCode(const QKeyEvent& e) override;
 
