@@ -43,18 +43,8 @@ Qt::WindowFlags flagsFor(const tk::Frame& frame) {
 }
 
 // The key's own modifier counts as held while it goes down, as the desktop reports it.
-int ownModifier(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Shift:
-            return tk::shiftMask;
-        case Qt::Key_Control:
-            return tk::ctrlMask;
-        case Qt::Key_Alt:
-            return tk::altMask;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<int> ownModifiers[] = {
+    {Qt::Key_Shift, tk::shiftMask}, {Qt::Key_Control, tk::ctrlMask}, {Qt::Key_Alt, tk::altMask}};
 
 }  // namespace
 
@@ -211,7 +201,7 @@ void FormWindow::keyPress(const QKeyEvent& e) {
     input_({.form = &form_,
             .kind = host::InputEvent::Kind::Key,
             .code = code,
-            .shift = modifierMask(e.modifiers()) | ownModifier(e.key())},
+            .shift = modifierMask(e.modifiers()) | tk::key::lookUp(ownModifiers, e.key())},
            Flush::Now);
 }
 

@@ -49,35 +49,14 @@ int buttonsOf(std::uint16_t state) {
 }
 
 // X's buttons 1 to 3; the wheel's (4 to 7) and the side buttons are no buttons of the game's.
-int buttonOf(std::uint8_t detail) {
-    switch (detail) {
-        case 1:
-            return tk::leftButton;
-        case 2:
-            return tk::middleButton;
-        case 3:
-            return tk::rightButton;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<std::uint8_t> gameButtons[] = {
+    {1, tk::leftButton}, {2, tk::middleButton}, {3, tk::rightButton}};
 
 // The key's own modifier counts as held while it goes down, as the desktop reports it.
-int ownModifier(std::uint32_t keysym) {
-    switch (keysym) {
-        case XKB_KEY_Shift_L:
-        case XKB_KEY_Shift_R:
-            return tk::shiftMask;
-        case XKB_KEY_Control_L:
-        case XKB_KEY_Control_R:
-            return tk::ctrlMask;
-        case XKB_KEY_Alt_L:
-        case XKB_KEY_Alt_R:
-            return tk::altMask;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<std::uint32_t> ownModifiers[] = {
+    {XKB_KEY_Shift_L, tk::shiftMask},  {XKB_KEY_Shift_R, tk::shiftMask},
+    {XKB_KEY_Control_L, tk::ctrlMask}, {XKB_KEY_Control_R, tk::ctrlMask},
+    {XKB_KEY_Alt_L, tk::altMask},      {XKB_KEY_Alt_R, tk::altMask}};
 
 // None once the window is gone.
 std::optional<std::uint32_t> eventMask(xcb_connection_t* c, std::uint32_t window) {
@@ -226,13 +205,13 @@ void X11Input::handle(const void* event) {
                 queue_.push({.form = w->form,
                              .kind = Kind::Key,
                              .code = code,
-                             .shift = shiftOf(k.state) | ownModifier(sym)});
+                             .shift = shiftOf(k.state) | tk::key::lookUp(ownModifiers, sym)});
             return;
         }
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE: {
             const auto& b = reinterpret_cast<const xcb_button_press_event_t&>(e);
-            const int button = buttonOf(b.detail);
+            const int button = tk::key::lookUp(gameButtons, b.detail);
             if (!button) return;
             // The state is the one before the change.
             const bool press = type == XCB_BUTTON_PRESS;
