@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "qt/x11/X11Input.h"
 #include "qt/x11/X11Layouts.h"
