@@ -1,10 +1,6 @@
 #include "qt/keys/KeyMap.h"
 
-#include <QKeyEvent>
-
 #include "qt/keys/VirtualKeys.h"
-#include "qt/wayland/WaylandLayouts.h"
-#include "qt/x11/X11Layouts.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -72,19 +68,6 @@ int mainKey(int qtKey) {
 }
 
 }  // namespace
-
-int virtualKey(const QKeyEvent& e) {
-    // A synthesised event (QTest, the offscreen platform) carries no keycode.
-    if (e.nativeScanCode() != 0) {
-        int code = 0;
-        if (X11Layouts* x11 = X11Layouts::instance())
-            code = x11->code(e.nativeScanCode(), e.nativeModifiers(), e.nativeVirtualKey());
-        else if (WaylandLayouts* wayland = WaylandLayouts::instance())
-            code = wayland->code(e.nativeScanCode(), e.nativeVirtualKey());
-        if (code != 0) return code;
-    }
-    return virtualKey(e.key(), e.modifiers());
-}
 
 int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::KeypadModifier)

@@ -2,18 +2,14 @@
 
 #include <Qt>
 
-class QKeyEvent;
-
 namespace qt {
 
-// The toolkit's code for a key press: the physical key under the player's layout where the window
-// system lets us read the layout (X11, Wayland), else virtualKey() of Qt's key.
-int virtualKey(const QKeyEvent& e);
-
-// The toolkit's code for a key press (Windows virtual-key numbering, as in toolkit/Keys.h), from
-// Qt's key and modifiers; 0 for a key that has no such code. Shift and Caps Lock never change it,
-// and the keypad is told apart by Qt::KeypadModifier; but Qt's key is a character, so a key whose
-// Shift character sits elsewhere on a US keyboard (German Shift+, gives ;) is taken for that key.
+// The toolkit's code for a key press (Windows virtual-key numbering, as in toolkit/Keys.h) where
+// the window system does not say which physical key it was under the player's layout
+// (WindowSystem::keyCode), from Qt's key and modifiers; 0 for a key that has no such code. Shift
+// and Caps Lock never change it, and the keypad is told apart by Qt::KeypadModifier; but Qt's key
+// is a character, so a key whose Shift character sits elsewhere on a US keyboard (German Shift+,
+// gives ;) is taken for that key.
 int virtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
 // Shift 1, Ctrl 2, Alt 4.

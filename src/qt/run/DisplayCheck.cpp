@@ -1,8 +1,6 @@
 #include "qt/run/DisplayCheck.h"
 
-#include <fcntl.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QBackingStore>
 #include <QByteArray>
@@ -12,7 +10,6 @@
 #include <QScreen>
 #include <QString>
 #include <QWindow>
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "qt/x11/X11Probe.h"
 
 namespace qt {
 
@@ -32,10 +31,9 @@ struct HeldMessage {
     QString text;
 };
 
-// The check's state lives here because Qt's message handler is a plain function. One check at a
-// time, in main.
-struct Watch {
-    QMutex mutex;  // Qt may log from its display reader thread too
+}  // namespace
+
+struct DisplayCheck::Watch {
     std::string program;
     bool active = false;
     QtMessageHandler previous = nullptr;
@@ -44,13 +42,17 @@ struct Watch {
     RuntimeDirStandIn* runtimeDir = nullptr;
     // The check's own connection, held until Qt has made its: a server whose last client goes
     // resets, and would refuse Qt in the meantime.
-    xcb_connection_t* probe = nullptr;
+    X11Probe probe;
 };
 
-Watch& watch() {
-    static Watch w;
-    return w;
-}
+namespace {
+
+using Watch = DisplayCheck::Watch;
+
+// Qt's message handler is a plain function: it finds the check here. One check at a time, in
+// main.
+QMutex watching;  // Qt may log from its display reader thread too
+Watch* current = nullptr;
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -75,7 +77,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 }
 
 [[noreturn]] void quit(const std::string& program, const std::string& why) {
-    if (watch().runtimeDir) watch().runtimeDir->end();
+    if (current && current->runtimeDir) current->runtimeDir->end();
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     std::fflush(stderr);
     _exit(1);  // Qt is half made: nothing of it may run on the way out
@@ -83,7 +85,7 @@ void noteUnreachable(Watch& w, const QMessageLogContext& ctx, const QString& tex
 
 // Puts Qt's handler back and passes on everything held, in order. Called with the mutex held.
 void release(Watch& w) {
-    if (w.probe) xcb_disconnect(std::exchange(w.probe, nullptr));
+    w.probe.close();
     if (!w.active) return;
     w.active = false;
     qInstallMessageHandler(w.previous);
@@ -96,13 +98,13 @@ void release(Watch& w) {
 }
 
 void hold(QtMsgType type, const QMessageLogContext& ctx, const QString& text) {
-    Watch& w = watch();
-    QMutexLocker lock(&w.mutex);
-    if (!w.active) {  // released while this message was on its way
+    QMutexLocker lock(&watching);
+    if (!current || !current->active) {  // released while this message was on its way
         lock.unlock();
         qt_message_output(type, ctx, text);
         return;
     }
+    Watch& w = *current;
     // Qt goes on without its display reader thread, and its window stays black.
     static const QString noThread = QStringLiteral("QThread::start: Thread creation error");
     if (text.startsWith(noThread))
@@ -153,74 +155,37 @@ bool xcbFirst() {
     return platform.empty() ? !env("DISPLAY").empty() : platform.rfind("xcb", 0) == 0;
 }
 
-// An X server that answers and refuses (all its connections taken, an authorisation it does not
-// accept) gives its reason to libxcb, which writes it to stderr with no line of its own, and Qt
-// then says only that it could not connect. A connection of the check's own, made first, hears
-// the reason. A connection made is kept in `probe`.
-std::optional<std::string> refusedBy(const std::string& display, xcb_connection_t*& probe) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return std::nullopt;
-    const int stderrCopy = dup(STDERR_FILENO);
-    if (stderrCopy < 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return std::nullopt;
-    }
-    std::fflush(stderr);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[1]);
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const int error = xcb_connection_has_error(c);
-    if (error)
-        xcb_disconnect(c);
-    else
-        probe = c;
-    dup2(stderrCopy, STDERR_FILENO);
-    close(stderrCopy);
-    std::string reason;
-    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
-    close(pipeEnds[0]);
-    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
-        reason.pop_back();
-    // Without a reason the server was not there to give one: Qt's path says so.
-    if (error == 0 || reason.empty()) return std::nullopt;
-    return reason;
-}
-
 }  // namespace
 
-DisplayCheck::DisplayCheck(const char* program) {
+DisplayCheck::DisplayCheck(const char* program) : watch_(std::make_unique<Watch>()) {
     // libxcb writes with writev and sendmsg, which raise SIGPIPE on a socket whose server has gone;
     // ignored, the write fails and marks the connection broken, which Qt reports. The programs
     // write on no pipe, and start no process that would inherit it.
     std::signal(SIGPIPE, SIG_IGN);
     if (xcbFirst())
-        if (const auto reason = refusedBy(env("DISPLAY"), watch().probe)) {
+        if (const auto reason = watch_->probe.connect(env("DISPLAY"))) {
             runtimeDir_.end();
             quit(program,
                  "the X display '" + env("DISPLAY") + "' refused the connection: " + *reason);
         }
-    Watch& w = watch();
-    QMutexLocker lock(&w.mutex);
+    Watch& w = *watch_;
+    QMutexLocker lock(&watching);
     w.program = program;
-    w.held.clear();
-    w.unreachable.clear();
     w.runtimeDir = &runtimeDir_;
     w.active = true;
     w.previous = qInstallMessageHandler(hold);
+    current = &w;
 }
 
 DisplayCheck::~DisplayCheck() {
-    Watch& w = watch();
-    QMutexLocker lock(&w.mutex);
-    w.runtimeDir = nullptr;
-    release(w);
+    QMutexLocker lock(&watching);
+    watch_->runtimeDir = nullptr;
+    release(*watch_);
+    if (current == watch_.get()) current = nullptr;
 }
 
 void DisplayCheck::opened() {
-    Watch& w = watch();
+    Watch& w = *watch_;
     runtimeDir_.end();
     // Still holding Qt's messages: a screen that cannot be painted on is told in one line.
     if (!canPaint()) {
@@ -229,7 +194,7 @@ void DisplayCheck::opened() {
         quit(w.program, "cannot draw on this screen: its " + std::to_string(depth) +
                             "-bit pixels are not supported (use a screen of 16 or 24 bits)");
     }
-    QMutexLocker lock(&w.mutex);
+    QMutexLocker lock(&watching);
     release(w);
 }
 

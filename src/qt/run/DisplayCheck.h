@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "qt/run/RuntimeDir.h"
 
 namespace qt {
@@ -33,8 +35,11 @@ public:
     // with one line.
     void opened();
 
+    struct Watch;
+
 private:
     RuntimeDirStandIn runtimeDir_;
+    std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace qt

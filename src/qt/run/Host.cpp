@@ -6,10 +6,11 @@
 #include <QMetaObject>
 #include <optional>
 
-#include "qt/run/EventGuard.h"
 #include "qt/run/FreedHeap.h"
+#include "qt/wayland/WaylandSystem.h"
+#include "qt/window/EventGuard.h"
 #include "qt/window/FormWindow.h"
-#include "qt/x11/X11Input.h"
+#include "qt/x11/X11System.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -23,13 +24,20 @@ QIcon programIcon() {
     return icon;
 }
 
+std::unique_ptr<WindowSystem> openWindowSystem(host::InputQueue& queue,
+                                               const std::function<void()>& inputCame) {
+    if (auto x11 = X11System::open(queue, inputCame)) return x11;
+    if (auto wayland = WaylandSystem::open()) return wayland;
+    return std::make_unique<WindowSystem>();
+}
+
 }  // namespace
 
 Host::Host(tk::Application& app, ProgramInfo info)
     : app_(app),
       // The clock wakes for a tick now due: the input that came while it slept goes first.
       clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }),
-      x11_(X11Input::open([this] { deliver([] {}); })),
+      system_(openWindowSystem(input_, [this] { deliver([] {}); })),
       delivery_({.input = [this] { return runInput(); },
                  // Ticks due by now, and timers restarted now count from now.
                  .catchUp = [this] { clock_.catchUp(); },
@@ -39,7 +47,7 @@ Host::Host(tk::Application& app, ProgramInfo info)
                      [this] {
                          syncWindows();
                          clock_.reschedule();
-                         if (x11_) x11_->setPaced(clock_.wakesWithinAQuantum());
+                         system_->setPaced(clock_.wakesWithinAQuantum());
                      },
                  // The toolkit refuses a bad size or interval by throwing: a bug in the game,
                  // which unwinding through Qt's event loop would only hide.
@@ -50,7 +58,7 @@ Host::Host(tk::Application& app, ProgramInfo info)
     QCoreApplication::setApplicationName(info.name);
     QCoreApplication::setApplicationVersion(info.version);
     // The menu entry's name (resources/desktop): Wayland docks match a window to its entry, for the
-    // name and icon they show, by this app_id; FormWindow gives it to X11 as the window class.
+    // name and icon they show, by this app_id; on X11 it is the window class (X11System::prepare).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tegulon.") + info.name);
     QApplication::setWindowIcon(programIcon());
     // The toolkit decides when the program ends (programEnded), not Qt.
@@ -93,13 +101,15 @@ FormWindow* Host::find(const tk::Form& form) const {
 
 void Host::deliver(const std::function<void()>& call) {
     // The reader runs outside any handler: what it reads waits in the queue for the call.
-    if (!delivery_.isDelivering() && x11_) x11_->read();
+    if (!delivery_.isDelivering()) system_->read();
+    if (!input_.empty()) pointerMoved();  // a flood's heap goes back once it is through
     delivery_.deliver(call);
 }
 
 bool Host::runInput() {
     bool any = false;
     while (const std::optional<host::InputEvent> e = input_.pop()) {
+        if (FormWindow* w = find(*e->form)) w->inputDelivered(*e);
         host::deliver(*e);
         any = true;
     }
@@ -108,13 +118,11 @@ bool Host::runInput() {
 
 void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
     input_.push(e);
-    pointerMoved();  // a flood's heap goes back once it is through
+    pointerMoved();
     switch (flush) {
         case FormWindow::Flush::Now:
             deliver([] {});
             return;
-        case FormWindow::Flush::ByTheReader:
-            return;  // its reader's caller delivers
         case FormWindow::Flush::AfterThePass:
             if (flushPosted_) return;
             // Posted: it runs when the loop next looks at its queue, after every window-system
@@ -135,14 +143,14 @@ void Host::syncWindows() {
     if (delivery_.isDelivering()) return;
     for (auto& [form, window] : windows_) {
         window->sync();
-        if (x11_ && window->isVisible()) x11_->watch(*window);
+        if (window->isVisible()) system_->watch(*window, window->form());
     }
 }
 
 void Host::formShown(tk::Form& form) {
     if (!find(form)) {
         auto window = std::make_unique<FormWindow>(
-            form, [this](const std::function<void()>& f) { deliver(f); },
+            form, *system_, [this](const std::function<void()>& f) { deliver(f); },
             [this](const host::InputEvent& e, FormWindow::Flush flush) { take(e, flush); });
         windows_.emplace(&form, std::move(window));
     }

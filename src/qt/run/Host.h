@@ -18,7 +18,7 @@ class QWidget;
 
 namespace qt {
 
-class X11Input;
+class WindowSystem;
 
 struct ProgramInfo {
     QString name;     // the program file's name, e.g. "ZorviksTegulon"
@@ -71,9 +71,9 @@ private:
 
     tk::Application& app_;
     ClockDriver clock_;
-    std::unique_ptr<X11Input> x11_;  // outlives the windows it reads for
-    std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
     host::InputQueue input_;
+    std::unique_ptr<WindowSystem> system_;  // outlives the windows
+    std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
     host::Delivery delivery_;
     bool flushPosted_ = false;
     QEventLoop* loop_ = nullptr;

@@ -1,14 +1,10 @@
 #include "qt/wayland/WaylandLayouts.h"
 
-#include <QtGui/qpa/qplatformnativeinterface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -27,25 +23,8 @@ constexpr auto completeKeymapsOnly =
 
 }  // namespace
 
-WaylandLayouts* WaylandLayouts::instance() {
-    static QPointer<WaylandLayouts> layouts;
-    static const QCoreApplication* triedFor = nullptr;
-    if (layouts || triedFor == QCoreApplication::instance()) return layouts;
-    triedFor = QCoreApplication::instance();
-    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return nullptr;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display =
-        native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
-               : nullptr;
-    if (!display) return nullptr;
-    layouts = new WaylandLayouts(display);
-    return layouts;
-}
-
 WaylandLayouts::WaylandLayouts(wl_display* display)
-    : QObject(QCoreApplication::instance()),
-      display_(display),
+    : display_(display),
       queue_(wl_display_create_queue(display)),
       wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(display))),
       context_(xkb_context_new(completeKeymapsOnly)) {

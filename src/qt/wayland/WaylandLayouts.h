@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <cstdint>
 
 #include "qt/keys/LayoutTable.h"
@@ -18,19 +17,18 @@ namespace qt {
 // Qt's connection, on a queue of our own, so the compositor tells us the keymap (again whenever it
 // changes) and the layout in use. A key press only takes what has already arrived: it never
 // waits on the compositor.
-class WaylandLayouts final : public QObject {
+class WaylandLayouts {
 public:
-    // The application's instance, made at the first call; nullptr off Wayland.
-    static WaylandLayouts* instance();
-
-    ~WaylandLayouts() override;
+    // On Qt's connection to `display`.
+    explicit WaylandLayouts(wl_display* display);
+    WaylandLayouts(const WaylandLayouts&) = delete;
+    WaylandLayouts& operator=(const WaylandLayouts&) = delete;
+    ~WaylandLayouts();
 
     // The code of a key press: its keycode (evdev + 8) and the keysym it produced.
     int code(std::uint32_t keycode, std::uint32_t keysym);
 
 private:
-    explicit WaylandLayouts(wl_display* display);
-
     static void global(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
     static void capabilities(void* self, wl_seat* seat, std::uint32_t caps);

@@ -1,6 +1,5 @@
 #include "qt/wayland/WaylandSurface.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QtGui/qpa/qplatformnativeinterface.h>
 #include <QtGui/qpa/qplatformwindow.h>
 #include <sys/mman.h>
@@ -23,24 +22,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "qt/wayland/WaylandEnd.h"
-
 namespace qt {
 
 namespace {
-
-// The window's wl_display: Qt 6.5 and later name it in their public native interface, Qt 6.4
-// only through its QPA one. Null off Wayland.
-wl_display* qtDisplay() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_CONFIG(wayland)
-    auto* app = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
-    return app ? app->display() : nullptr;
-#else
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
-                  : nullptr;
-#endif
-}
 
 // A compositor that has stopped reading is tried again this often while nothing else paints.
 constexpr int catchUpMs = 16;
@@ -113,21 +97,7 @@ struct WaylandSurface::Buffer {
     }
 };
 
-void repaintWaylandFrame(QWidget& widget) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-    QTimer::singleShot(0, &widget, [&widget] {
-        QWindow* window = widget.windowHandle();
-        if (!window || !window->handle() || !widget.isVisible()) return;
-        // Qt marks its title bar stale when the title is set, on any platform window.
-        window->handle()->setWindowTitle(window->title());
-        widget.update();
-    });
-}
-
-std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget) {
-    wl_display* display = qtDisplay();
-    if (!display) return nullptr;
-    armWaylandEnd();
+std::unique_ptr<WaylandSurface> WaylandSurface::open(QWidget& widget, wl_display* display) {
     QWindow* window = widget.windowHandle();
     if (!window || !window->handle() || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return nullptr;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPainter>
-#include <QRegion>
 #include <QSize>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
+
+#include "qt/window/WindowSystem.h"
 
 class QWidget;
 struct wl_buffer;
@@ -21,6 +20,10 @@ struct wl_subsurface;
 struct wl_surface;
 
 namespace qt {
+
+// Where `image` begins (in pixels, from the top-left) inside the memory mapping that holds it, as
+// the mapping begins at the start of its file; none where the image is not all inside one such.
+std::optional<QPoint> placeInMapping(const QImage& image);
 
 // Puts the changed boxes of a window's backing-store image on the screen through a Wayland
 // surface of our own. Qt's shared-memory backing store attaches its buffers in turn, each answered
@@ -42,37 +45,27 @@ namespace qt {
 // box while it is being written shows half of it, for one frame. Sway and mutter copy the buffer
 // at the commit and let go of it at once.
 //
-// None off Wayland, with QT_SCALE_FACTOR, or where the compositor lacks a piece; none for a while
-// where Qt's image is not what this relies on (a fractional scale, a title bar of another kind):
-// Qt's backing store serves there. docs/wayland.md says what it relies on of Qt, and on which Qt.
-// After a size change on Wayland: Qt's own title bar drawn again at the window's size, and the
-// whole window repainted, both at the next turn of the event loop. Qt 6.4 keeps its title bar as
-// a picture drawn at the size the window had when it was last marked stale; a size that comes
-// from the program (a compositor's state taken, WindowPlace::fill) while Qt is between buffers
-// could leave it stale at the old size, and each later buffer, copied from the one before,
-// showed the old title bar in its corner and black beyond it, under the new one's size.
-void repaintWaylandFrame(QWidget& widget);
-
-// Where `image` begins (in pixels, from the top-left) inside the memory mapping that holds it, as
-// the mapping begins at the start of its file; none where the image is not all inside one such.
-std::optional<QPoint> placeInMapping(const QImage& image);
-
-class WaylandSurface : public QObject {
+// None with QT_SCALE_FACTOR, or where the compositor lacks a piece; none for a while where Qt's
+// image is not what this relies on (a fractional scale, a title bar of another kind): Qt's
+// backing store serves there. docs/wayland.md says what it relies on of Qt, and on which Qt.
+class WaylandSurface final : public QObject, public WindowSurface {
 public:
-    static std::unique_ptr<WaylandSurface> open(QWidget& widget);
+    // On Qt's connection to `display`.
+    static std::unique_ptr<WaylandSurface> open(QWidget& widget, wl_display* display);
     ~WaylandSurface() override;
 
     // Paints `boxes` (logical pixels of the widget) into `image`, its backing store's, with
     // `paint`, and puts them on the screen. The painter stays on the image from call to call.
     // False, with nothing painted, where the image does not fit a surface of ours: Qt paints
     // them then.
-    bool paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
+    bool paint(QImage& image, const QRegion& boxes,
+               const std::function<void(QPainter&)>& paint) override;
     // Lets go of the image: Qt is about to paint into it, or to make it anew. Ours then shows
     // Qt's picture whole, once Qt has painted it.
-    void release();
+    void release() override;
     // Qt paints into `device` now and puts it on the screen whole: the one image ours may take
     // from, until Qt hands out another.
-    void qtPaints(QPaintDevice* device);
+    void qtPaints(QPaintDevice* device) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -2,7 +2,6 @@
 
 #include <QBackingStore>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -14,11 +13,8 @@
 #include "qt/keys/KeyMap.h"
 #include "qt/paint/Painter.h"
 #include "qt/paint/Twips.h"
-#include "qt/run/EventGuard.h"
-#include "qt/wayland/WaylandSurface.h"
-#include "qt/window/WindowClass.h"
-#include "qt/window/WindowSurface.h"
-#include "qt/x11/X11Frame.h"
+#include "qt/window/EventGuard.h"
+#include "qt/window/WindowSystem.h"
 #include "toolkit/Keys.h"
 
 namespace qt {
@@ -47,35 +43,25 @@ Qt::WindowFlags flagsFor(const tk::Frame& frame) {
 }
 
 // The key's own modifier counts as held while it goes down, as the desktop reports it.
-int ownModifier(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Shift:
-            return tk::shiftMask;
-        case Qt::Key_Control:
-            return tk::ctrlMask;
-        case Qt::Key_Alt:
-            return tk::altMask;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<int> ownModifiers[] = {
+    {Qt::Key_Shift, tk::shiftMask}, {Qt::Key_Control, tk::ctrlMask}, {Qt::Key_Alt, tk::altMask}};
 
 }  // namespace
 
-FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
+FormWindow::FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, Input input)
     : QWidget(nullptr, flagsFor(form.frame())),
       form_(form),
+      system_(system),
       deliver_(std::move(deliver)),
       input_(std::move(input)),
-      place_(*this, holdsItsSize(form.frame()), [this] { applySize(); }) {
+      place_(*this, system, holdsItsSize(form.frame()), [this] { applySize(); }) {
     setWindowTitle(QString::fromStdString(form.caption()));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the painter fills every pixel it is asked for
     setMouseTracking(true);                 // moves without a button held count too
     setFocusPolicy(Qt::StrongFocus);
     resize(clientPixels(form));
     if (holdsItsSize(form.frame())) setFixedSize(clientPixels(form));
-    setWindowClass(*this, QGuiApplication::desktopFileName());
-    X11TrueConfigure::install();
+    system_.prepare(*this);
     sinceCreated_.start();
     sizeRetry_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds early, while the window manager's answer still
@@ -121,7 +107,7 @@ void FormWindow::paintChanges() {
     }
     if (!triedSurface_) {
         triedSurface_ = true;
-        surface_ = WindowSurface::open(*this);
+        surface_ = system_.openSurface(*this);
     }
     QPaintDevice* device = store->paintDevice();
     if (surface_ && device && device->devType() == QInternal::Image) {
@@ -175,9 +161,9 @@ void FormWindow::applySize() {
 // The size asked for was refused with no word (a tile): Qt took it all the same, and
 // painted only that corner of the window. Taken as the server has it when nobody drags.
 void FormWindow::checkTrueSize() {
-    const std::optional<QSize> real = x11WindowSize(*this);
+    const std::optional<QSize> real = system_.trueSize(*this);
     if (!real || *real == size()) return;
-    sizes_.resized(*real, sinceCreated_.elapsed(), pointerButtonHeld());
+    sizes_.resized(*real, sinceCreated_.elapsed(), system_.buttonHeld());
     if (sizes_.given() != *real) return;  // a drag: the retry asks again
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -209,18 +195,15 @@ bool FormWindow::event(QEvent* e) {
 }
 
 void FormWindow::keyPress(const QKeyEvent& e) {
-    const int code = virtualKey(e);
+    // A synthesised event (QTest, the offscreen platform) carries no keycode.
+    int code = e.nativeScanCode() != 0 ? system_.keyCode(e) : 0;
+    if (code == 0) code = virtualKey(e.key(), e.modifiers());
     if (code == 0) return;
-    takeKey(code, modifierMask(e.modifiers()) | ownModifier(e.key()), Flush::Now);
-}
-
-void FormWindow::takeKey(int code, int shift, Flush flush) {
-    host::InputEvent e;
-    e.form = &form_;
-    e.kind = host::InputEvent::Kind::Key;
-    e.code = code;
-    e.shift = shift;
-    input_(e, flush);
+    input_({.form = &form_,
+            .kind = host::InputEvent::Kind::Key,
+            .code = code,
+            .shift = modifierMask(e.modifiers()) | tk::key::lookUp(ownModifiers, e.key())},
+           Flush::Now);
 }
 
 // Qt paints into the backing store, and may make it anew, only after an event that comes here
@@ -239,50 +222,47 @@ void FormWindow::paintEvent(QPaintEvent* e) {
 // Moves from the window system's queue merge while they wait; one sent straight to the window has
 // no queue behind it and goes at once.
 void FormWindow::mouseMoveEvent(QMouseEvent* e) {
-    takeInput(host::InputEvent::Kind::Move, 0, buttonMask(e->buttons()),
-              modifierMask(e->modifiers()), e->position(),
+    takeInput(host::InputEvent::Kind::Move, *e,
               e->spontaneous() ? Flush::AfterThePass : Flush::Now);
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* e) {
-    takeInput(host::InputEvent::Kind::Press, buttonMask(e->button()), buttonMask(e->buttons()),
-              modifierMask(e->modifiers()), e->position(), Flush::Now);
+    takeInput(host::InputEvent::Kind::Press, *e, Flush::Now);
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
-    takeInput(host::InputEvent::Kind::Release, buttonMask(e->button()), buttonMask(e->buttons()),
-              modifierMask(e->modifiers()), e->position(), Flush::Now);
+    takeInput(host::InputEvent::Kind::Release, *e, Flush::Now);
 }
 
-void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift,
-                           QPointF at, Flush flush) {
+void FormWindow::takeInput(host::InputEvent::Kind kind, const QMouseEvent& e, Flush flush) {
+    const QPointF at = e.position() * tk::twipsPerPixel;
+    input_({.form = &form_,
+            .kind = kind,
+            .code = kind == host::InputEvent::Kind::Move ? 0 : buttonMask(e.button()),
+            .buttons = buttonMask(e.buttons()),
+            .shift = modifierMask(e.modifiers()),
+            .x = float(at.x()),
+            .y = float(at.y())},
+           flush);
+}
+
+// A command button shows pushed in while the left button that pressed it holds; a move with no
+// button held ends that too (a release that never came).
+void FormWindow::inputDelivered(const host::InputEvent& e) {
     using Kind = host::InputEvent::Kind;
-    at *= tk::twipsPerPixel;
-    const float x = float(at.x()), y = float(at.y());
-    // A command button shows pushed in while the left button that pressed it holds; a move with
-    // no button held ends that too (a release that never came).
-    if (kind == Kind::Press && button == tk::leftButton && buttons == tk::leftButton) {
-        const tk::Control* target = form_.pointerTarget(x, y);
+    if (e.kind == Kind::Press && e.code == tk::leftButton && e.buttons == tk::leftButton) {
+        const tk::Control* target = form_.pointerTarget(e.x, e.y);
         if (target && target->kind() == tk::ControlKind::CommandButton)
             setPressed(static_cast<const tk::CommandButton*>(target));
-    } else if (buttons == 0) {
+    } else if (e.kind != Kind::Key && e.buttons == 0) {
         setPressed(nullptr);
     }
-    host::InputEvent e;
-    e.form = &form_;
-    e.kind = kind;
-    e.code = button;
-    e.buttons = buttons;
-    e.shift = shift;
-    e.x = x;
-    e.y = y;
-    input_(e, flush);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     endTickPainter();
-    repaintWaylandFrame(*this);
-    sizes_.resized(e->size(), sinceCreated_.elapsed(), pointerButtonHeld());
+    system_.resized(*this);
+    sizes_.resized(e->size(), sinceCreated_.elapsed(), system_.buttonHeld());
     reportFrame();
 }
 

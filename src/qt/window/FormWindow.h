@@ -11,7 +11,7 @@
 #include "qt/paint/Painter.h"
 #include "qt/window/SizeRequests.h"
 #include "qt/window/WindowPlace.h"
-#include "qt/window/WindowSurface.h"
+#include "qt/window/WindowSystem.h"
 #include "toolkit/Form.h"
 
 namespace qt {
@@ -23,14 +23,14 @@ public:
     // Runs a call into the toolkit on behalf of an event (see Host).
     using Deliver = std::function<void(const std::function<void()>&)>;
 
-    // When the input taken reaches the toolkit: at once (a key or button Qt hands over, an event
-    // sent straight to the window), once the loop has taken every event waiting with it (Qt's
-    // moves, which merge meanwhile), or when its reader is done (X11Input).
-    enum class Flush { Now, AfterThePass, ByTheReader };
+    // When the input Qt hands over reaches the toolkit: at once (a key or button, an event sent
+    // straight to the window), or once the loop has taken every event waiting with it (Qt's
+    // moves, which merge meanwhile).
+    enum class Flush { Now, AfterThePass };
     // Queues the player's input in the order it came (host::InputQueue).
     using Input = std::function<void(const host::InputEvent&, Flush)>;
 
-    FormWindow(tk::Form& form, Deliver deliver, Input input);
+    FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, Input input);
 
     tk::Form& form() const { return form_; }
 
@@ -40,11 +40,8 @@ public:
     // The model changed what lies in `box` (twips); painted at the next sync().
     void invalidate(const tk::RectF& box);
 
-    // The player's input to this window, from Qt's events or read from the window system
-    // (X11Input): a pointer event at `at` (logical pixels of the client area), a key.
-    void takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift, QPointF at,
-                   Flush flush);
-    void takeKey(int code, int shift, Flush flush);
+    // The player's input to this window, from Qt or the window system, as it reaches the form.
+    void inputDelivered(const host::InputEvent& e);
 
 protected:
     bool event(QEvent* e) override;
@@ -59,6 +56,7 @@ protected:
 
 private:
     void keyPress(const QKeyEvent& e);
+    void takeInput(host::InputEvent::Kind kind, const QMouseEvent& e, Flush flush);
     void reportFrame();
     void applySize();
     void checkTrueSize();
@@ -68,6 +66,7 @@ private:
     void endTickPainter();
 
     tk::Form& form_;
+    WindowSystem& system_;
     Deliver deliver_;
     Input input_;
     bool shownBefore_ = false;

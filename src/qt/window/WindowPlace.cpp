@@ -1,6 +1,5 @@
 #include "qt/window/WindowPlace.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -9,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "qt/x11/X11Frame.h"
+#include "qt/window/WindowSystem.h"
 
 namespace qt {
 
@@ -19,8 +18,9 @@ constexpr Qt::WindowStates wholeScreen = Qt::WindowMaximized | Qt::WindowFullScr
 
 }  // namespace
 
-WindowPlace::WindowPlace(QWidget& window, bool keepsSize, std::function<void()> askSize)
-    : window_(window), keepsSize_(keepsSize), askSize_(std::move(askSize)) {
+WindowPlace::WindowPlace(QWidget& window, WindowSystem& system, bool keepsSize,
+                         std::function<void()> askSize)
+    : window_(window), system_(system), keepsSize_(keepsSize), askSize_(std::move(askSize)) {
     clock_.start();
     connect(&framing_, &QTimer::timeout, this, [this] { centreOnceFramed(); });
     placeSettle_.setSingleShot(true);
@@ -63,7 +63,7 @@ QPoint WindowPlace::clientCorner() const {
 }
 
 QMargins WindowPlace::frameMargins() const {
-    if (const std::optional<QMargins> m = x11FrameExtents(window_)) return *m;
+    if (const std::optional<QMargins> m = system_.frameExtents(window_)) return *m;
     const QRect f = window_.frameGeometry(), g = window_.geometry();
     return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
@@ -111,7 +111,7 @@ void WindowPlace::screenChanged() {
 // a moment while it reparents it can be the manager's new frame before the client is in it, too
 // small to centre by. Only a frame around the whole client area counts.
 bool WindowPlace::framed() const {
-    if (x11FrameExtents(window_)) return true;  // the window manager's own word
+    if (system_.frameExtents(window_)) return true;  // the window manager's own word
     const QRect frame = window_.frameGeometry();
     return frame.size() != window_.size() && frame.contains(window_.geometry());
 }
@@ -212,7 +212,7 @@ void WindowPlace::refuse() {
 // own title bar). An X11 window manager sets the size itself.
 void WindowPlace::fill() {
     const QScreen* s = window_.screen();
-    if (!s || QGuiApplication::platformName().startsWith(QLatin1String("xcb"))) return;
+    if (!s || system_.sizesWholeScreen()) return;
     const Qt::WindowStates state = window_.windowState();
     if (!(state & wholeScreen)) return;
     const QRect area = (state & Qt::WindowFullScreen) ? s->geometry() : s->availableGeometry();
@@ -223,10 +223,10 @@ void WindowPlace::putBack() {
     if (++placeBackTicks_ >= placeBackTimes) placeBack_.stop();
     // A window manager that never heard the refusal (it keeps a maximised flag of its own that
     // no _NET_WM_STATE message clears) forgets the state when the window is shown anew.
-    if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && x11WholeScreen(window_)) {
+    if (placeBackTicks_ == holdMs / placeBackMs && !remapped_ && system_.wholeScreen(window_)) {
         remapped_ = true;
         window_.hide();
-        x11ForgetWholeScreen(window_);  // Qt keeps what it finds on a withdrawn window
+        system_.forgetWholeScreen(window_);  // Qt keeps what it finds on a withdrawn window
         window_.show();
         return;
     }

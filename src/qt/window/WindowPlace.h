@@ -15,6 +15,8 @@ class QWidget;
 
 namespace qt {
 
+class WindowSystem;
+
 // Where a top-level window stands on the screen, and what of its size it lets the window system
 // decide: a window opened centred is centred as its window manager frames it, and a window that
 // keeps its size keeps its size and its place through whatever state the window system is asked
@@ -23,7 +25,8 @@ class WindowPlace : public QObject {
 public:
     // `keepsSize`: the window publishes a fixed size and refuses to be maximised or made
     // fullscreen. `askSize` brings the window back to the size wanted of it (when a hold ends).
-    WindowPlace(QWidget& window, bool keepsSize, std::function<void()> askSize);
+    WindowPlace(QWidget& window, WindowSystem& system, bool keepsSize,
+                std::function<void()> askSize);
 
     // At the first showing of a window that opens centred: the client area is centred now, the
     // framed window once its frame is known.
@@ -54,6 +57,7 @@ private:
     void watchScreen(QScreen* screen);
 
     QWidget& window_;
+    WindowSystem& system_;
     QMetaObject::Connection screenWatch_;
     const bool keepsSize_;
     std::function<void()> askSize_;

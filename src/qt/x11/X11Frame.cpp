@@ -1,44 +1,32 @@
-#include "qt/x11/X11Frame.h"
+// What an X11 window manager says of a window's frame, read from the server, not from Qt: Qt may
+// learn the frame late or never (it takes a tree of windows for the frame where the property
+// comes after the reparenting), and it believes any size that another client sends in a
+// ConfigureNotify of its own making (nativeEventFilter).
 
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+
+#include "qt/x11/X11Layouts.h"
+#include "qt/x11/X11System.h"
 
 namespace qt {
 
-namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    if (!r) return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    std::free(r);
-    return a;
-}
-
-}  // namespace
-
-std::optional<QMargins> x11FrameExtents(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// _NET_FRAME_EXTENTS; nothing before the window manager has set it (a window manager that frames
+// nothing may set it to zeros).
+std::optional<QMargins> X11System::frameExtents(const QWidget& widget) {
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return std::nullopt;
-    static const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE) return std::nullopt;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
+    if (!window) return std::nullopt;
+    if (frameExtents_ == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c_,
+                               xcb_get_property(c_, 0, xcb_window_t(window->winId()), frameExtents_,
+                                                XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr);
     if (!r) return std::nullopt;
     std::optional<QMargins> m;
     if (r->type == XCB_ATOM_CARDINAL && r->format == 32 && xcb_get_property_value_length(r) == 16) {
@@ -52,16 +40,12 @@ std::optional<QMargins> x11FrameExtents(const QWidget& widget) {
     return m;
 }
 
-bool x11WholeScreen(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// From _NET_WM_STATE.
+bool X11System::wholeScreen(const QWidget& widget) {
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return false;
-    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    static const xcb_atom_t whole[] = {atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
-                                       atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
-                                       atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    if (!window) return false;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 0, 64),
+        c_, xcb_get_property(c_, 0, xcb_window_t(window->winId()), state_, XCB_ATOM_ATOM, 0, 64),
         nullptr);
     if (!r) return false;
     bool found = false;
@@ -69,17 +53,17 @@ bool x11WholeScreen(const QWidget& widget) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
         const int n = xcb_get_property_value_length(r) / 4;
         for (int i = 0; i < n && !found; ++i)
-            for (xcb_atom_t a : whole) found = found || (a != XCB_ATOM_NONE && atoms[i] == a);
+            for (xcb_atom_t a : wholeStates_)
+                found = found || (a != XCB_ATOM_NONE && atoms[i] == a);
     }
     std::free(r);
     return found;
 }
 
-bool pointerButtonHeld() {
-    xcb_connection_t* c = connection();
-    if (!c) return QGuiApplication::mouseButtons() != Qt::NoButton;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+bool X11System::buttonHeld() {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_query_pointer_reply_t* r =
+        xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root), nullptr);
     if (!r) return false;
     constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
@@ -88,21 +72,21 @@ bool pointerButtonHeld() {
     return held;
 }
 
-void x11ForgetWholeScreen(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// Qt keeps what it finds on a withdrawn window.
+void X11System::forgetWholeScreen(QWidget& widget) {
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return;
-    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    xcb_delete_property(c, xcb_window_t(window->winId()), state);
-    xcb_flush(c);
+    if (!window) return;
+    xcb_delete_property(c_, xcb_window_t(window->winId()), state_);
+    xcb_flush(c_);
 }
 
-std::optional<QSize> x11WindowSize(const QWidget& widget) {
-    xcb_connection_t* c = connection();
+// A window manager that refuses a size may say nothing, and Qt keeps the size it asked for as if
+// it had it.
+std::optional<QSize> X11System::trueSize(const QWidget& widget) {
     const QWindow* window = widget.windowHandle();
-    if (!c || !window) return std::nullopt;
+    if (!window) return std::nullopt;
     xcb_get_geometry_reply_t* g =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr);
+        xcb_get_geometry_reply(c_, xcb_get_geometry(c_, xcb_window_t(window->winId())), nullptr);
     if (!g) return std::nullopt;
     const qreal k = window->devicePixelRatio();
     const QSize size(int(std::lround(g->width / k)), int(std::lround(g->height / k)));
@@ -110,27 +94,18 @@ std::optional<QSize> x11WindowSize(const QWidget& widget) {
     return size;
 }
 
-void X11TrueConfigure::install() {
-    if (!connection()) return;
-    static X11TrueConfigure filter;
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    QCoreApplication::instance()->installNativeEventFilter(&filter);
-}
-
-bool X11TrueConfigure::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+bool X11System::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t") return false;
+    // Qt has asked for the server's keyboard-change events; the layouts only look at them.
+    if (qtLayouts_ && qtLayouts_->noteEvent(message)) return false;
     auto* e = static_cast<xcb_generic_event_t*>(message);
     if (e->response_type != (XCB_CONFIGURE_NOTIFY | 0x80)) return false;
     auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-    xcb_connection_t* c = connection();
-    if (!c) return false;
     const xcb_window_t w = configure->window;
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
     if (!g) return true;  // gone: nothing true to tell Qt
-    xcb_translate_coordinates_reply_t* t =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, g->root, 0, 0), nullptr);
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, w, g->root, 0, 0), nullptr);
     if (t) {
         // As a window manager's own event has it: the client area's corner on the root.
         configure->x = t->dst_x;

@@ -3,19 +3,16 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
-#include "qt/window/FormWindow.h"
 #include "qt/x11/X11Layouts.h"
+#include "toolkit/Geometry.h"
 #include "toolkit/Keys.h"
-
-// Last: its macros would clash with Qt's names.
-#include <X11/Xlib.h>
 
 namespace qt {
 
@@ -52,35 +49,14 @@ int buttonsOf(std::uint16_t state) {
 }
 
 // X's buttons 1 to 3; the wheel's (4 to 7) and the side buttons are no buttons of the game's.
-int buttonOf(std::uint8_t detail) {
-    switch (detail) {
-        case 1:
-            return tk::leftButton;
-        case 2:
-            return tk::middleButton;
-        case 3:
-            return tk::rightButton;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<std::uint8_t> gameButtons[] = {
+    {1, tk::leftButton}, {2, tk::middleButton}, {3, tk::rightButton}};
 
 // The key's own modifier counts as held while it goes down, as the desktop reports it.
-int ownModifier(std::uint32_t keysym) {
-    switch (keysym) {
-        case XKB_KEY_Shift_L:
-        case XKB_KEY_Shift_R:
-            return tk::shiftMask;
-        case XKB_KEY_Control_L:
-        case XKB_KEY_Control_R:
-            return tk::ctrlMask;
-        case XKB_KEY_Alt_L:
-        case XKB_KEY_Alt_R:
-            return tk::altMask;
-        default:
-            return 0;
-    }
-}
+constexpr tk::key::Row<std::uint32_t> ownModifiers[] = {
+    {XKB_KEY_Shift_L, tk::shiftMask},  {XKB_KEY_Shift_R, tk::shiftMask},
+    {XKB_KEY_Control_L, tk::ctrlMask}, {XKB_KEY_Control_R, tk::ctrlMask},
+    {XKB_KEY_Alt_L, tk::altMask},      {XKB_KEY_Alt_R, tk::altMask}};
 
 // None once the window is gone.
 std::optional<std::uint32_t> eventMask(xcb_connection_t* c, std::uint32_t window) {
@@ -102,30 +78,28 @@ bool setEventMask(xcb_connection_t* c, std::uint32_t window, std::uint32_t mask)
 
 }  // namespace
 
-std::unique_ptr<X11Input> X11Input::open(std::function<void()> inputCame) {
+std::unique_ptr<X11Input> X11Input::open(xcb_connection_t* qtConnection, const char* display,
+                                         host::InputQueue& queue, std::function<void()> inputCame) {
     // Qt takes XInput 2's pointer events unless told not to; they come whatever the core mask.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->display() || !x11->connection()) return nullptr;
-    // The server Qt is talking to, however it was named (DISPLAY, -display).
-    xcb_connection_t* own = xcb_connect(XDisplayString(x11->display()), nullptr);
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_XI2")) return nullptr;
+    xcb_connection_t* own = xcb_connect(display, nullptr);
     std::unique_ptr<X11Layouts> layouts =
-        xcb_connection_has_error(own) ? nullptr : X11Layouts::open(own);
+        xcb_connection_has_error(own) ? nullptr : X11Layouts::open(own, false);
     if (!layouts) {
         xcb_disconnect(own);
         return nullptr;
     }
     return std::unique_ptr<X11Input>(
-        new X11Input(x11->connection(), own, std::move(layouts), std::move(inputCame)));
+        new X11Input(qtConnection, own, std::move(layouts), queue, std::move(inputCame)));
 }
 
 X11Input::X11Input(xcb_connection_t* qtConnection, xcb_connection_t* own,
-                   std::unique_ptr<X11Layouts> layouts, std::function<void()> inputCame)
+                   std::unique_ptr<X11Layouts> layouts, host::InputQueue& queue,
+                   std::function<void()> inputCame)
     : qt_(qtConnection),
       own_(own),
       layouts_(std::move(layouts)),
+      queue_(queue),
       notifier_(xcb_get_file_descriptor(own), QSocketNotifier::Read),
       inputCame_(std::move(inputCame)) {
     QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] {
@@ -146,7 +120,7 @@ X11Input::Watched* X11Input::find(std::uint32_t id) {
     return it == watched_.end() ? nullptr : &*it;
 }
 
-void X11Input::watch(FormWindow& window) {
+void X11Input::watch(QWidget& window, tk::Form& form) {
     if (broken_) return;
     const auto id = std::uint32_t(window.internalWinId());
     if (id == 0) return;
@@ -160,7 +134,7 @@ void X11Input::watch(FormWindow& window) {
         setEventMask(qt_, id, *qtMask);
         return;
     }
-    const Watched w{&window, id, *qtMask, pointerInside(window, id)};
+    const Watched w{&window, &form, id, *qtMask, pointerInside(window, id)};
     if (it != watched_.end())
         *it = w;
     else
@@ -169,7 +143,7 @@ void X11Input::watch(FormWindow& window) {
 
 // Asked after the selection, or on the window's mapping: a crossing since then comes as an event,
 // read after this. A window not yet mapped where it will show counts as under the pointer.
-bool X11Input::pointerInside(const FormWindow& window, std::uint32_t id) {
+bool X11Input::pointerInside(const QWidget& window, std::uint32_t id) {
     xcb_query_pointer_reply_t* p =
         xcb_query_pointer_reply(own_, xcb_query_pointer(own_, id), nullptr);
     const qreal scale = window.devicePixelRatioF();
@@ -206,11 +180,20 @@ void X11Input::handle(const void* event) {
     if (type == 0 || layouts_->noteEvent(event)) return;
     const auto pointer = [&](Kind kind, std::uint32_t window, int button, int buttons,
                              std::uint16_t state, std::int16_t x, std::int16_t y) {
-        Watched* w = find(window);
+        const Watched* w = find(window);
         if (!w) return;
+        // The window's logical pixels, as Qt's own events would have them.
         const qreal scale = w->window->devicePixelRatioF();
-        w->window->takeInput(kind, button, buttons, shiftOf(state), QPointF(x / scale, y / scale),
-                             FormWindow::Flush::ByTheReader);
+        QPointF at(x / scale, y / scale);
+        at *= tk::twipsPerPixel;
+        came_ = true;
+        queue_.push({.form = w->form,
+                     .kind = kind,
+                     .code = button,
+                     .buttons = buttons,
+                     .shift = shiftOf(state),
+                     .x = float(at.x()),
+                     .y = float(at.y())});
     };
     switch (type) {
         case XCB_KEY_PRESS: {
@@ -219,14 +202,16 @@ void X11Input::handle(const void* event) {
             if (!w) return;
             const std::uint32_t sym = layouts_->keysym(k.detail, k.state);
             if (const int code = layouts_->code(k.detail, k.state, sym))
-                w->window->takeKey(code, shiftOf(k.state) | ownModifier(sym),
-                                   FormWindow::Flush::ByTheReader);
+                queue_.push({.form = w->form,
+                             .kind = Kind::Key,
+                             .code = code,
+                             .shift = shiftOf(k.state) | tk::key::lookUp(ownModifiers, sym)});
             return;
         }
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE: {
             const auto& b = reinterpret_cast<const xcb_button_press_event_t&>(e);
-            const int button = buttonOf(b.detail);
+            const int button = tk::key::lookUp(gameButtons, b.detail);
             if (!button) return;
             // The state is the one before the change.
             const bool press = type == XCB_BUTTON_PRESS;

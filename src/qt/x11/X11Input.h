@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "host/InputQueue.h"
+
+class QWidget;
 struct xcb_connection_t;
 
 namespace qt {
 
-class FormWindow;
 class X11Layouts;
 
 // The player's input to the windows on X11 - keys, buttons, pointer moves and crossings - read on
@@ -30,29 +32,30 @@ class X11Layouts;
 // A broken connection hands the input back to Qt for good: Qt's connection asks for it again.
 class X11Input {
 public:
-    // None off X11, when Qt reads the pointer through XInput 2, or when no second connection can
-    // be made; Qt's input then serves.
-    static std::unique_ptr<X11Input> open(std::function<void()> inputCame);
+    // A second connection to `display`, whose input goes on `queue` (read when `inputCame`).
+    // None when Qt reads the pointer through XInput 2, or when no second connection can be made;
+    // Qt's input then serves.
+    static std::unique_ptr<X11Input> open(xcb_connection_t* qtConnection, const char* display,
+                                          host::InputQueue& queue, std::function<void()> inputCame);
     ~X11Input();
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
 
     // Takes `window`'s input from Qt from now on: once its native window exists, and again if Qt
     // made it anew.
-    void watch(FormWindow& window);
+    void watch(QWidget& window, tk::Form& form);
 
-    // Hands everything that has come to its window (FormWindow::takeInput), in order. Calls
-    // nothing of the toolkit's: whoever reads delivers afterwards.
+    // Puts everything that has come on the queue, in order. Calls nothing of the toolkit's:
+    // whoever reads delivers afterwards.
     void read();
 
     // True while the clock wakes again within a quantum: what comes can wait for it.
     void setPaced(bool paced);
 
-    bool broken() const { return broken_; }
-
 private:
     struct Watched {
-        FormWindow* window;
+        QWidget* window;
+        tk::Form* form;
         std::uint32_t id;
         std::uint32_t qtMask;  // what Qt's connection asked for
         bool inside;           // the pointer is over it, so moves can come
@@ -63,22 +66,25 @@ private:
     };
 
     X11Input(xcb_connection_t* qtConnection, xcb_connection_t* own,
-             std::unique_ptr<X11Layouts> layouts, std::function<void()> inputCame);
+             std::unique_ptr<X11Layouts> layouts, host::InputQueue& queue,
+             std::function<void()> inputCame);
     void handle(const void* event);
     Watched* find(std::uint32_t id);
     bool pointerOverAWindow() const;
-    bool pointerInside(const FormWindow& window, std::uint32_t id);
+    bool pointerInside(const QWidget& window, std::uint32_t id);
     void breakOff();
     void giveBack();
 
     xcb_connection_t* qt_;
     xcb_connection_t* own_;
     std::unique_ptr<X11Layouts> layouts_;
+    host::InputQueue& queue_;
     QSocketNotifier notifier_;
     std::function<void()> inputCame_;
     std::vector<Watched> watched_;
     std::vector<GivenBack> toGiveBack_;  // windows whose input Qt has yet to take again
     bool reading_ = false;
+    bool came_ = false;   // input, in this read
     bool woken_ = false;  // the socket's news woke the program
     bool broken_ = false;
 };

@@ -8,9 +8,6 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPointer>
 #include <utility>
 
 namespace qt {
@@ -37,25 +34,11 @@ bool setUp(xcb_connection_t* connection, std::uint8_t& events, std::int32_t& dev
 
 }  // namespace
 
-X11Layouts* X11Layouts::instance() {
-    static QPointer<X11Layouts> layouts;
-    static const QCoreApplication* triedFor = nullptr;
-    if (layouts || triedFor == QCoreApplication::instance()) return layouts;
-    triedFor = QCoreApplication::instance();
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    std::uint8_t events = 0;
-    std::int32_t device = -1;
-    if (!connection || !setUp(connection, events, device)) return nullptr;
-    layouts = new X11Layouts(connection, events, device, true);
-    layouts->setParent(QCoreApplication::instance());
-    return layouts;
-}
-
-std::unique_ptr<X11Layouts> X11Layouts::open(xcb_connection_t* connection) {
+std::unique_ptr<X11Layouts> X11Layouts::open(xcb_connection_t* connection, bool qts) {
     std::uint8_t events = 0;
     std::int32_t device = -1;
     if (!setUp(connection, events, device)) return nullptr;
+    if (qts) return std::unique_ptr<X11Layouts>(new X11Layouts(connection, events, device));
     // Qt asks for these on its connection; this one asks for its own.
     constexpr std::uint16_t changes =
         XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
@@ -66,23 +49,16 @@ std::unique_ptr<X11Layouts> X11Layouts::open(xcb_connection_t* connection) {
     xcb_xkb_select_events_details_t details{};
     xcb_xkb_select_events_aux(connection, std::uint16_t(device), changes, 0, changes, parts, parts,
                               &details);
-    return std::unique_ptr<X11Layouts>(new X11Layouts(connection, events, device, false));
+    return std::unique_ptr<X11Layouts>(new X11Layouts(connection, events, device));
 }
 
-X11Layouts::X11Layouts(xcb_connection_t* connection, std::uint8_t xkbEvents, std::int32_t device,
-                       bool filterQtEvents)
+X11Layouts::X11Layouts(xcb_connection_t* connection, std::uint8_t xkbEvents, std::int32_t device)
     : connection_(connection),
       xkbEvents_(xkbEvents),
       device_(device),
-      filtering_(filterQtEvents),
-      context_(xkb_context_new(completeKeymapsOnly)) {
-    // Qt has asked for the server's keyboard-change events already; we only look at them.
-    if (filtering_) QCoreApplication::instance()->installNativeEventFilter(this);
-}
+      context_(xkb_context_new(completeKeymapsOnly)) {}
 
 X11Layouts::~X11Layouts() {
-    if (QCoreApplication* app = QCoreApplication::instance(); app && filtering_)
-        app->removeNativeEventFilter(this);
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);
@@ -114,20 +90,11 @@ std::uint32_t X11Layouts::keysym(std::uint32_t keycode, std::uint32_t state) {
     return xkb_state_key_get_one_sym(state_, keycode);
 }
 
-int X11Layouts::code(std::uint32_t keycode, std::uint32_t state) {
-    return code(keycode, state, keysym(keycode, state));
-}
-
 bool X11Layouts::noteEvent(const void* e) {
     const auto* event = static_cast<const std::uint8_t*>(e);
     if ((event[0] & 0x7f) != xkbEvents_) return false;
     if (event[1] == newKeyboardNotify || event[1] == mapNotify) stale_ = true;
     return true;
-}
-
-bool X11Layouts::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType == "xcb_generic_event_t") noteEvent(message);
-    return false;
 }
 
 }  // namespace qt

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
-#include <QObject>
 #include <cstdint>
 #include <memory>
 
@@ -16,23 +14,20 @@ namespace qt {
 
 // The player's keyboard layouts as the X server holds them, read once and again only when the
 // server says they changed (setxkbmap, a new keyboard): a key press never waits on the server.
-class X11Layouts final : public QObject, public QAbstractNativeEventFilter {
+class X11Layouts final {
 public:
-    // The instance for Qt's own connection, made at the first call, for the keys Qt hands over;
-    // nullptr off X11 or without XKB.
-    static X11Layouts* instance();
-    // For keys read on `connection`, a connection of the program's own: the server's word that the
-    // layouts changed comes there in the same stream as the keys, so a key after it is read with
-    // the new layout (noteEvent). Nullptr without XKB.
-    static std::unique_ptr<X11Layouts> open(xcb_connection_t* connection);
+    // For keys read on `connection`, which hands each XKB event to noteEvent: on Qt's own (`qts`,
+    // which asks for them itself), the keys Qt hands over; on one of the program's own, the
+    // server's word that the layouts changed comes in the same stream as the keys, so a key after
+    // it is read with the new layout. Nullptr without XKB.
+    static std::unique_ptr<X11Layouts> open(xcb_connection_t* connection, bool qts);
 
-    ~X11Layouts() override;
+    X11Layouts(const X11Layouts&) = delete;
+    ~X11Layouts();
 
     // The code of a key press as the X server reported it: its keycode, its state (the layout
     // in use is in bits 13 and 14) and the keysym it produced.
     int code(std::uint32_t keycode, std::uint32_t state, std::uint32_t keysym);
-    // The same where the keysym is not known: worked out from the layout and the state.
-    int code(std::uint32_t keycode, std::uint32_t state);
     // The keysym `keycode` gives in `state`.
     std::uint32_t keysym(std::uint32_t keycode, std::uint32_t state);
 
@@ -40,17 +35,13 @@ public:
     // among them is read at the next key.
     bool noteEvent(const void* event);
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-
 private:
-    X11Layouts(xcb_connection_t* connection, std::uint8_t xkbEvents, std::int32_t device,
-               bool filterQtEvents);
+    X11Layouts(xcb_connection_t* connection, std::uint8_t xkbEvents, std::int32_t device);
     void reload();
 
     xcb_connection_t* connection_;
     std::uint8_t xkbEvents_;  // the XKB extension's event number
     std::int32_t device_;     // the core keyboard
-    bool filtering_;
     xkb_context* context_;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;

@@ -3,8 +3,8 @@
 #include <xcb/xcb.h>
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QImage>
+#include <QSysInfo>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -45,12 +45,9 @@ bool takesRgb32(xcb_connection_t* c, std::uint32_t window) {
 
 }  // namespace
 
-std::unique_ptr<X11Surface> X11Surface::open(QWidget& widget) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+std::unique_ptr<X11Surface> X11Surface::open(QWidget& widget, xcb_connection_t* c) {
     const auto window = std::uint32_t(widget.internalWinId());
-    if (!c || window == 0 || !widget.windowHandle() || !takesRgb32(c, window)) return nullptr;
+    if (window == 0 || !widget.windowHandle() || !takesRgb32(c, window)) return nullptr;
     const std::uint32_t gc = xcb_generate_id(c);
     const std::uint32_t noExposures = 0;  // no NoExpose event for each put
     xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);

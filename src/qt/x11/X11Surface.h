@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPainter>
-#include <QRegion>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "qt/window/WindowSystem.h"
 
 class QWidget;
 struct xcb_connection_t;
@@ -19,19 +18,19 @@ namespace qt {
 // Qt's server-side copy is then behind for those boxes, and Qt shows it again as it stands when
 // the window is exposed; so an exposure first marks the whole window for painting, which brings
 // the copy up to date.
-class X11Surface : public QObject {
+class X11Surface final : public QObject, public WindowSurface {
 public:
-    // None off X11 or where the image's pixels are not the window's (other depths, other orders
-    // of red, green and blue): Qt's flush serves there.
-    static std::unique_ptr<X11Surface> open(QWidget& widget);
+    // None where the image's pixels are not the window's (other depths, other orders of red,
+    // green and blue): Qt's flush serves there.
+    static std::unique_ptr<X11Surface> open(QWidget& widget, xcb_connection_t* c);
     ~X11Surface() override;
 
     // Paints `boxes` (logical pixels of the widget) into `image`, its backing store's, with
     // `paint`, and puts them on the window. The painter stays on the image from call to call:
     // starting one costs more than painting the ball's boxes.
-    bool paint(QImage& image, const QRegion& boxes, const std::function<void(QPainter&)>& paint);
-    // Lets go of the image: Qt is about to paint into it, or to make it anew.
-    void release();
+    bool paint(QImage& image, const QRegion& boxes,
+               const std::function<void(QPainter&)>& paint) override;
+    void release() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -1,4 +1,4 @@
-#include "qt/run/EventGuard.h"
+#include "qt/window/EventGuard.h"
 
 #include <QCoreApplication>
 #include <cstdio>
