@@ -64,6 +64,7 @@ int ownModifier(int qtKey) {
 
 FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
     : QWidget(nullptr, flagsFor(form.frame())),
+      host::FormView(form),
       form_(form),
       deliver_(std::move(deliver)),
       input_(std::move(input)),
@@ -88,18 +89,16 @@ FormWindow::FormWindow(tk::Form& form, Deliver deliver, Input input)
 }
 
 void FormWindow::sync() {
-    if (!form_.isVisible()) {
+    const Step step = follow();
+    if (!isShown()) {
         endTickPainter();
-        setPressed(nullptr);
-        changed_.clear();
         if (isVisible()) hide();
         return;
     }
     applySize();
-    if (!isVisible()) {
-        if (!shownBefore_) firstShow();
-        changed_.clear();  // the first expose paints it all
-        show();
+    if (step.what == Step::Show) {
+        if (step.centre) place_.centre();
+        show();  // the first expose paints it all
         return;
     }
     paintChanges();
@@ -110,8 +109,8 @@ void FormWindow::sync() {
 // window's backing store, not through repaint(): QWidget's dirty marking, paint event and
 // drawWidget cost more than painting the ball's two boxes.
 void FormWindow::paintChanges() {
-    if (changed_.isEmpty()) return;
-    const QRegion painted = changed_.take();
+    if (!hasChanges()) return;
+    const QRegion painted = toQRegion(takeChanges());
     QBackingStore* store = backingStore();
     QWindow* window = windowHandle();
     if (!store || !window || !window->isExposed() || store->size() != size()) {
@@ -129,7 +128,7 @@ void FormWindow::paintChanges() {
         if (image->format() == QImage::Format_RGB32 ||
             image->format() == QImage::Format_ARGB32_Premultiplied) {
             if (surface_->paint(*image, painted, [&](QPainter& p) {
-                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
                 }))
                 return;
         }
@@ -138,16 +137,10 @@ void FormWindow::paintChanges() {
     store->beginPaint(painted);
     {
         QPainter p(store->paintDevice());
-        guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+        guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
     }
     store->endPaint();
     store->flush(painted, window);
-}
-
-void FormWindow::firstShow() {
-    shownBefore_ = true;
-    if (form_.frame().startPosition != tk::StartPosition::CenterScreen) return;
-    place_.centre();
 }
 
 void FormWindow::applySize() {
@@ -183,16 +176,8 @@ void FormWindow::checkTrueSize() {
     resize(*real);
 }
 
-void FormWindow::invalidate(const tk::RectF& box) {
-    const QRect r = dirtyPixels(box, size()) & rect();
-    changed_.add(r);
-}
-
-void FormWindow::setPressed(const tk::CommandButton* button) {
-    if (button == pressed_) return;
-    for (const tk::CommandButton* b : {pressed_, button})
-        if (b) invalidate(b->bounds());
-    pressed_ = button;
+host::PixelSize FormWindow::paintedSize() const {
+    return pixelSize(*this);
 }
 
 // --- events
@@ -231,7 +216,7 @@ void FormWindow::endTickPainter() {
 void FormWindow::paintEvent(QPaintEvent* e) {
     endTickPainter();
     QPainter p(this);
-    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
+    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed()); });
 }
 
 // Moves from the window system's queue merge while they wait; one sent straight to the window has
@@ -254,18 +239,9 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::takeInput(host::InputEvent::Kind kind, int button, int buttons, int shift,
                            QPointF at, Flush flush) {
-    using Kind = host::InputEvent::Kind;
     at *= tk::twipsPerPixel;
     const float x = float(at.x()), y = float(at.y());
-    // A command button shows pushed in while the left button that pressed it holds; a move with
-    // no button held ends that too (a release that never came).
-    if (kind == Kind::Press && button == tk::leftButton && buttons == tk::leftButton) {
-        const tk::Control* target = form_.pointerTarget(x, y);
-        if (target && target->kind() == tk::ControlKind::CommandButton)
-            setPressed(static_cast<const tk::CommandButton*>(target));
-    } else if (buttons == 0) {
-        setPressed(nullptr);
-    }
+    pointer(kind, button, buttons, x, y);
     host::InputEvent e;
     e.form = &form_;
     e.kind = kind;
