@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "qt/run/ClockDriver.h"
+#include "qt/run/Clock.h"
 #include "qt/window/SizeRequests.h"
 #include "toolkit/Timer.h"
 
@@ -18,7 +18,7 @@ TEST(Clock, QuantaAreExactSixtyFourthsOfASecond) {
              Case{1'000'000'000, 64}, Case{86'400'000'000'000, 86'400 * 64},  // a day on: no drift
              Case{std::int64_t(1) << 62, (std::int64_t(1) << 62) / 15'625'000},  // no overflow
          })
-        EXPECT_EQ(qt::quantumAt(c.ns), c.quantum) << c.ns << " ns";
+        EXPECT_EQ(host::quantumAt(c.ns), c.quantum) << c.ns << " ns";
 }
 
 // The driver keeps a wake-up armed exactly while some timer ticks, and serves ticks from the real
@@ -26,7 +26,7 @@ TEST(Clock, QuantaAreExactSixtyFourthsOfASecond) {
 TEST(Clock, ArmsAWakeUpOnlyWhileATimerTicks) {
     tk::TimerService service;
     int runs = 0;
-    qt::ClockDriver clock(service, [&](const std::function<void()>& f) {
+    qt::Clock clock(service, [&](const std::function<void()>& f) {
         ++runs;
         f();
     });

@@ -396,13 +396,13 @@ TEST(Pixels, BoxesWrittenIntoTheImageHoldThePaintersPixels) {
             };
             for (const auto& place : places)
                 for (int step = 0; step < 16; ++step) {
-                    qt::ChangedBoxes boxes;
-                    boxes.add(qt::dirtyPixels(f.Ball.bounds(), size));
+                    host::ChangedBoxes boxes;
+                    boxes.add(host::dirtyPixels(f.Ball.bounds(), qt::pixelSize(*w.window)));
                     f.Ball.setLeft(place.left + float(step * 7));
                     f.Ball.setTop(place.top + float(step * 4));
                     f.Ball.setVisible(step != 15);
-                    boxes.add(qt::dirtyPixels(f.Ball.bounds(), size));
-                    paint(boxes.take());
+                    boxes.add(host::dirtyPixels(f.Ball.bounds(), qt::pixelSize(*w.window)));
+                    paint(qt::toQRegion(boxes.take()));
                     const std::string diff = difference(written, drawn);
                     ASSERT_TRUE(diff.empty()) << "ball " << ball << (border ? " bordered, " : ", ")
                                               << place.what << ", step " << step << ": " << diff;

@@ -53,6 +53,13 @@ inline PixelBox dirtyPixels(const tk::RectF& box, PixelSize size) {
     return {int(left), int(top), int(right), int(bottom)};
 }
 
+// A box of twips on whole pixels, each edge at the nearest: for what must be crisp at any scale.
+inline PixelBox snapped(const tk::RectF& b) {
+    constexpr double k = tk::twipsPerPixel;
+    const auto r = [](double v) { return int(std::lround(v)); };
+    return {r(b.left / k), r(b.top / k), r(b.left / k + b.width / k), r(b.top / k + b.height / k)};
+}
+
 // The client size the model gives a form, in whole logical pixels.
 inline PixelSize clientPixels(const tk::Form& form) {
     constexpr double k = tk::twipsPerPixel;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "host/Paint.h"
 #include "host/PixelBoxes.h"
 #include "host/Scheme.h"
-#include "host/ShapeGeometry.h"
 
 namespace web {
 
@@ -17,8 +17,9 @@ struct WindowLook {
 };
 
 // What the web host asks of the page: windows as boxes in it, drawing on each window's client area
-// in logical pixels, and one wake-up timer. The browser's side is PageBridge; tests record it.
-class Page {
+// in logical pixels (the canvas), and one wake-up timer. The browser's side is PageBridge; tests
+// record it.
+class Page : public host::Canvas {
 public:
     virtual ~Page() = default;
 
@@ -26,17 +27,11 @@ public:
     virtual void hideWindow(int id) = 0;
     virtual void sizeWindow(int id, host::PixelSize client) = 0;
 
-    // Painting one box: clipped to it, on the window's background, back to front.
+    // Painting one box of window `id`: clipped to it, on the window's background; the canvas
+    // draws in it, back to front, until endBox. A label's caption is one line, left-aligned from
+    // the top of its box and clipped to it.
     virtual void beginBox(int id, const host::PixelBox& box, host::Rgb background) = 0;
     virtual void endBox(int id) = 0;
-    virtual void fillRect(int id, const host::PixelBox& box, host::Rgb colour) = 0;
-    virtual void shape(int id, const host::ShapeGeometry& g, host::Rgb fill, host::Rgb border) = 0;
-    // Left-aligned, one line from the top of the box, clipped to it, on `back`.
-    virtual void text(int id, double left, double top, double width, double height,
-                      const std::string& caption, double pixelSize, host::Rgb fore,
-                      host::Rgb back) = 0;
-    virtual void button(int id, const host::PixelBox& box, const std::string& caption,
-                        double pixelSize, bool pressed, bool focused) = 0;
 
     // Milliseconds of a monotonic clock (performance.now()).
     virtual double now() = 0;

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include "host/ShapeGeometry.h"
+#include "toolkit/Form.h"
+
 // The page's side, in library.js.
 extern "C" {
 void tegulon_page_show(int id, const char* caption, int width, int height, int resizable,
@@ -24,6 +27,20 @@ void tegulon_page_ended(const char* program, const char* error);
 
 namespace web {
 
+namespace {
+
+// The desktop draws the toolkit's fonts, none of which it has, in DejaVu Sans SemiCondensed at the
+// same size: points at 96 dots to the inch.
+double pixelSize(const tk::Font& font) {
+    return font.pointSize * 96.0 / 72.0;
+}
+
+int rgb(tk::Colour c) {
+    return int(host::toRgb(c));
+}
+
+}  // namespace
+
 void PageBridge::showWindow(int id, const WindowLook& look) {
     tegulon_page_show(id, look.caption.c_str(), look.client.width, look.client.height,
                       look.resizable, look.centred);
@@ -38,6 +55,7 @@ void PageBridge::sizeWindow(int id, host::PixelSize client) {
 }
 
 void PageBridge::beginBox(int id, const host::PixelBox& b, host::Rgb background) {
+    box_ = id;
     tegulon_page_begin(id, b.left, b.top, b.width(), b.height(), int(background));
 }
 
@@ -45,26 +63,27 @@ void PageBridge::endBox(int id) {
     tegulon_page_end(id);
 }
 
-void PageBridge::fillRect(int id, const host::PixelBox& b, host::Rgb colour) {
-    tegulon_page_rect(id, b.left, b.top, b.width(), b.height(), int(colour));
+void PageBridge::fill(const host::PixelBox& b, tk::Colour colour) {
+    tegulon_page_rect(box_, b.left, b.top, b.width(), b.height(), rgb(colour));
 }
 
-void PageBridge::shape(int id, const host::ShapeGeometry& g, host::Rgb fill, host::Rgb border) {
-    tegulon_page_shape(id, g.left, g.top, g.width, g.height, g.round, g.radius, int(fill),
-                       g.border ? int(border) : -1);
+void PageBridge::shape(const tk::Shape& s, bool) {
+    const host::ShapeGeometry g = host::shapeGeometry(s);
+    tegulon_page_shape(box_, g.left, g.top, g.width, g.height, g.round, g.radius,
+                       rgb(s.fillColor()), g.border ? rgb(s.borderColor()) : -1);
 }
 
-void PageBridge::text(int id, double left, double top, double width, double height,
-                      const std::string& caption, double pixelSize, host::Rgb fore,
-                      host::Rgb back) {
-    tegulon_page_text(id, left, top, width, height, caption.c_str(), pixelSize, int(fore),
-                      int(back));
+void PageBridge::text(const tk::Label& l) {
+    constexpr float k = tk::twipsPerPixel;
+    const tk::RectF& b = l.bounds();
+    tegulon_page_text(box_, b.left / k, b.top / k, b.width / k, b.height / k, l.caption().c_str(),
+                      pixelSize(l.font()), rgb(l.foreColor()), rgb(l.backColor()));
 }
 
-void PageBridge::button(int id, const host::PixelBox& b, const std::string& caption,
-                        double pixelSize, bool pressed, bool focused) {
-    tegulon_page_button(id, b.left, b.top, b.width(), b.height(), caption.c_str(), pixelSize,
-                        pressed, focused);
+void PageBridge::button(const tk::CommandButton& b, const host::PixelBox& box, bool pressed,
+                        bool focused) {
+    tegulon_page_button(box_, box.left, box.top, box.width(), box.height(), b.caption().c_str(),
+                        pixelSize(b.font()), pressed, focused);
 }
 
 double PageBridge::now() {

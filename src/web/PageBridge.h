@@ -12,17 +12,18 @@ public:
     void sizeWindow(int id, host::PixelSize client) override;
     void beginBox(int id, const host::PixelBox& box, host::Rgb background) override;
     void endBox(int id) override;
-    void fillRect(int id, const host::PixelBox& box, host::Rgb colour) override;
-    void shape(int id, const host::ShapeGeometry& g, host::Rgb fill, host::Rgb border) override;
-    void text(int id, double left, double top, double width, double height,
-              const std::string& caption, double pixelSize, host::Rgb fore,
-              host::Rgb back) override;
-    void button(int id, const host::PixelBox& box, const std::string& caption, double pixelSize,
-                bool pressed, bool focused) override;
+    void fill(const host::PixelBox& box, tk::Colour colour) override;
+    void shape(const tk::Shape& s, bool bare) override;
+    void text(const tk::Label& l) override;
+    void button(const tk::CommandButton& b, const host::PixelBox& box, bool pressed,
+                bool focused) override;
     double now() override;
     void armWake(double ms) override;
     void requestFrame() override;
     void ended(const std::string& program, const std::string& error) override;
+
+private:
+    int box_ = 0;  // the window painted in
 };
 
 }  // namespace web

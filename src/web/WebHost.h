@@ -1,12 +1,11 @@
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
 
 #include "Page.h"
+#include "host/ClockDriver.h"
 #include "host/Delivery.h"
-#include "host/PixelBoxes.h"
+#include "host/FormView.h"
 #include "toolkit/Application.h"
 
 namespace tk {
@@ -20,12 +19,11 @@ enum class PointerPhase { Down, Move, Up };
 
 // Shows each toolkit form of one program as a window in the page and drives its clock from the
 // browser's; it knows no rule of any game. Every call into the toolkit goes through one Delivery.
-class WebHost final : public tk::FormObserver {
+class WebHost final {
 public:
     WebHost(tk::Application& app, Page& page, std::string programName);
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
-    ~WebHost() override;
 
     // Load and the first showing, then the clock begins.
     void start(tk::Form& startForm);
@@ -52,46 +50,28 @@ public:
     bool hasEnded() const { return ended_; }
 
 private:
-    struct Window {
-        int id = 0;
-        tk::Form* form = nullptr;
-        bool shown = false;
-        host::PixelSize size;
-        host::ChangedBoxes changed;
-        int changes = 0;  // boxes added since the last frame
-        const tk::CommandButton* pressed = nullptr;
+    struct Window final : host::FormView {
+        Window(tk::Form& form, int id) : FormView(form), id(id) {}
+        const int id;
         const tk::CommandButton* fingerButton = nullptr;  // the button the finger down pressed
         float fingerDx = 0, fingerDy = 0;  // from where the finger landed to the button, in twips
     };
 
     void deliver(const std::function<void()>& call) { delivery_.deliver(call); }
-    void catchUp();
     void endWith(const std::string& error);
     void settle();
-    void reschedule();
     void sync(Window& w);
     void paint(Window& w, const host::PixelBox& box);
-    void setPressed(Window& w, const tk::CommandButton* button);
-    void invalidate(Window& w, const tk::RectF& box);
     Window* find(int id);
-    Window* find(const tk::Form& form);
-    long long currentQuantum() const;
-
-    void formShown(tk::Form& form) override;
-    void formHidden(tk::Form& form) override;
-    void formResized(tk::Form& form) override;
-    void formInvalidated(tk::Form& form, const tk::RectF& box) override;
-    void programEnded() override;
 
     tk::Application& app_;
     Page& page_;
     std::string programName_;
+    host::ClockDriver clock_;
     host::Delivery delivery_;
-    std::map<const tk::Form*, std::unique_ptr<Window>> windows_;
+    host::FormViews<Window> windows_;
     int nextId_ = 1;
     bool frameRequested_ = false;
-    bool clockBegun_ = false;
-    double clockStartMs_ = 0;
     long long ticksRun_ = 0;
     bool ended_ = false;
 };

@@ -21,15 +21,11 @@ public:
     void sizeWindow(int, host::PixelSize) override {}
     void beginBox(int, const host::PixelBox& box, host::Rgb) override { boxes.push_back(box); }
     void endBox(int) override {}
-    void fillRect(int, const host::PixelBox&, host::Rgb) override {}
-    void shape(int, const host::ShapeGeometry&, host::Rgb, host::Rgb) override {}
-    void text(int, double, double, double, double, const std::string& caption, double, host::Rgb,
-              host::Rgb) override {
-        texts.push_back(caption);
-    }
-    void button(int, const host::PixelBox&, const std::string& caption, double, bool pressed,
-                bool) override {
-        buttons.push_back(caption + (pressed ? " pressed" : ""));
+    void fill(const host::PixelBox&, tk::Colour) override {}
+    void shape(const tk::Shape&, bool) override {}
+    void text(const tk::Label& l) override { texts.push_back(l.caption()); }
+    void button(const tk::CommandButton& b, const host::PixelBox&, bool pressed, bool) override {
+        buttons.push_back(b.caption() + (pressed ? " pressed" : ""));
     }
     double now() override { return clockMs; }
     void armWake(double ms) override { wakeInMs = ms; }

@@ -11,7 +11,4 @@ namespace qt {
 // colours taken from `palette`.
 QColor toQColor(tk::Colour colour, const QPalette& palette);
 
-// The desktop's frame colour: the thin dark border of a picture box.
-constexpr tk::Colour windowFrame = 0x80000006;
-
 }  // namespace qt

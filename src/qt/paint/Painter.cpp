@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Paint.h"
 #include "host/PictureCache.h"
 #include "host/ShapeGeometry.h"
 #include "qt/paint/Colours.h"
@@ -23,13 +24,6 @@ namespace qt {
 
 namespace {
 
-// Box edges on whole pixels, for what must be crisp at any scale.
-QRect snapped(const QRectF& r) {
-    const QPoint topLeft(qRound(r.left()), qRound(r.top()));
-    const QPoint bottomRight(qRound(r.right()), qRound(r.bottom()));
-    return QRect(topLeft, bottomRight - QPoint(1, 1));
-}
-
 // Past this size (logical pixels) a shape is drawn only where it meets the area being painted.
 constexpr double hugeShape = 2048;
 
@@ -38,34 +32,72 @@ constexpr double hugeShape = 2048;
 constexpr double largestPicture = 128;
 constexpr double largestLabelPicture = 512;
 
-QString text(const std::string& s) {
+QString qText(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-class FormPainter {
+// The form's controls on a QPainter (host::paintControls walks them).
+class FormPainter final : public host::Canvas {
 public:
-    FormPainter(QPainter& p, const QRect& dirty, const QWidget& widget,
-                const tk::CommandButton* pressed, bool pictures)
+    FormPainter(QPainter& p, const QRect& dirty, const QWidget& widget, bool pictures)
         : p_(p),
           clip_(QRectF(dirty).adjusted(-2, -2, 2, 2)),  // any outline along it stays unseen
           widget_(widget),
           palette_(widget.palette()),
-          pressed_(pressed),
           pictures_(pictures) {}
 
-    // `bare`: nothing but the form's background lies under `c` here.
-    void paint(const tk::Control& c, bool bare) {
-        switch (c.kind()) {
-            case tk::ControlKind::Shape:
-                return bare && pictures_ ? shapeOnBackground(static_cast<const tk::Shape&>(c))
-                                         : shape(static_cast<const tk::Shape&>(c));
-            case tk::ControlKind::Label:
-                return label(static_cast<const tk::Label&>(c));
-            case tk::ControlKind::PictureBox:
-                return pictureBox(static_cast<const tk::PictureBox&>(c));
-            case tk::ControlKind::CommandButton:
-                return button(static_cast<const tk::CommandButton&>(c));
-        }
+    void fill(const host::PixelBox& box, tk::Colour c) override {
+        p_.fillRect(toQRect(box), colour(c));
+    }
+
+    void shape(const tk::Shape& s, bool bare) override {
+        if (bare && pictures_)
+            shapeOnBackground(s);
+        else
+            drawShape(s);
+    }
+
+    // A label covers its box with its own colour: a picture of it, drawn once for each caption
+    // over nothing (transparent), lands on the same pixels, and laying out and shaping a caption
+    // costs far more than copying it. Pixels the label does not cover stay transparent.
+    void text(const tk::Label& l) override {
+        const QRectF box = toPixels(l.bounds());
+        const std::optional<Placement> at = pictures_ ? placement(box) : std::nullopt;
+        if (!at || box.width() <= 0 || box.height() <= 0 ||
+            std::max(box.width(), box.height()) > largestLabelPicture)
+            return labelDrawn(l);
+        const LabelKey key{l.caption(),
+                           l.font(),
+                           colour(l.foreColor()).rgba(),
+                           colour(l.backColor()).rgba(),
+                           box.size(),
+                           at->offset,
+                           at->ratio};
+        const QImage& picture = labelPictures().find(key, [&] {
+            return drawPicture(
+                box.size(), *at, QImage::Format_ARGB32_Premultiplied, 0,
+                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, false).labelDrawn(l); });
+        });
+        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
+    }
+
+    void button(const tk::CommandButton& b, const host::PixelBox& box, bool pressed,
+                bool focused) override {
+        QStyleOptionButton option;
+        option.initFrom(&widget_);
+        option.rect = toQRect(box);
+        option.text = qText(b.caption());
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.state |= pressed ? QStyle::State_Sunken : QStyle::State_Raised;
+        // The focus is always shown, not only once the keyboard has moved it.
+        if (focused) option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        const QFont font = toQFont(b.font(), widget_.logicalDpiY());
+        option.fontMetrics = QFontMetrics(font, &widget_);
+        p_.save();
+        p_.setClipRect(option.rect, Qt::IntersectClip);
+        p_.setFont(font);
+        widget_.style()->drawControl(QStyle::CE_PushButton, &option, &p_, &widget_);
+        p_.restore();
     }
 
     // What shapeOnBackground() copies for `s`: its picture and where its top left lands (device
@@ -88,13 +120,13 @@ private:
 
     // A small shape over the bare background, copied from a picture of it drawn once over that
     // background: the antialiased outline is dear, and the ball is drawn twice a tick. The
-    // picture keeps the shape's place within a device pixel, and is drawn by shape() itself
+    // picture keeps the shape's place within a device pixel, and is drawn by drawShape() itself
     // shifted by whole device pixels, so every pixel is the same.
     void shapeOnBackground(const tk::Shape& s) {
         const QRectF box = toPixels(s.bounds());
         if (box.width() <= 0 || box.height() <= 0) return;
         const std::optional<Placement> at = placement(box);
-        if (!at || std::max(box.width(), box.height()) > largestPicture) return shape(s);
+        if (!at || std::max(box.width(), box.height()) > largestPicture) return drawShape(s);
         const QImage& picture = shapePicture(s, box, *at);
         p_.save();
         p_.setCompositionMode(QPainter::CompositionMode_Source);
@@ -102,7 +134,7 @@ private:
         p_.restore();
     }
 
-    void shape(const tk::Shape& s) {
+    void drawShape(const tk::Shape& s) {
         if (s.width() <= 0 || s.height() <= 0) return;
         // Where the figure lies, as every host draws it.
         const host::ShapeGeometry g = host::shapeGeometry(s);
@@ -133,31 +165,6 @@ private:
         p_.restore();
     }
 
-    // A label covers its box with its own colour: a picture of it, drawn once for each caption
-    // over nothing (transparent), lands on the same pixels, and laying out and shaping a caption
-    // costs far more than copying it. Pixels the label does not cover stay transparent.
-    void label(const tk::Label& l) {
-        const QRectF box = toPixels(l.bounds());
-        const std::optional<Placement> at = pictures_ ? placement(box) : std::nullopt;
-        if (!at || box.width() <= 0 || box.height() <= 0 ||
-            std::max(box.width(), box.height()) > largestLabelPicture)
-            return labelDrawn(l);
-        const LabelKey key{l.caption(),
-                           l.font(),
-                           colour(l.foreColor()).rgba(),
-                           colour(l.backColor()).rgba(),
-                           box.size(),
-                           at->offset,
-                           at->ratio};
-        const QImage& picture = labelPictures().find(key, [&] {
-            return drawPicture(box.size(), *at, QImage::Format_ARGB32_Premultiplied, 0,
-                               [&](QPainter& pp) {
-                                   FormPainter(pp, QRect(), widget_, nullptr, false).labelDrawn(l);
-                               });
-        });
-        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
-    }
-
     void labelDrawn(const tk::Label& l) {
         const QRectF box = toPixels(l.bounds());
         p_.save();
@@ -165,33 +172,7 @@ private:
         p_.fillRect(box, colour(l.backColor()));
         p_.setPen(colour(l.foreColor()));
         p_.setFont(toQFont(l.font(), widget_.logicalDpiY()));
-        p_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text(l.caption()));
-        p_.restore();
-    }
-
-    void pictureBox(const tk::PictureBox& b) {
-        const QRect box = snapped(toPixels(b.bounds()));
-        if (box.isEmpty()) return;
-        p_.fillRect(box, colour(windowFrame));
-        p_.fillRect(box.adjusted(1, 1, -1, -1), colour(b.backColor()));
-    }
-
-    void button(const tk::CommandButton& b) {
-        QStyleOptionButton option;
-        option.initFrom(&widget_);
-        option.rect = snapped(toPixels(b.bounds()));
-        option.text = text(b.caption());
-        option.state = QStyle::State_Enabled | QStyle::State_Active;
-        option.state |= &b == pressed_ ? QStyle::State_Sunken : QStyle::State_Raised;
-        // The focus is always shown, not only once the keyboard has moved it.
-        if (b.form().focusedButton() == &b)
-            option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        const QFont font = toQFont(b.font(), widget_.logicalDpiY());
-        option.fontMetrics = QFontMetrics(font, &widget_);
-        p_.save();
-        p_.setClipRect(option.rect, Qt::IntersectClip);
-        p_.setFont(font);
-        widget_.style()->drawControl(QStyle::CE_PushButton, &option, &p_, &widget_);
+        p_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, qText(l.caption()));
         p_.restore();
     }
 
@@ -240,7 +221,7 @@ private:
         return shapePictures().find(key, [&] {
             return drawPicture(
                 box.size(), at, QImage::Format_RGB32, key.background,
-                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, nullptr, false).shape(s); });
+                [&](QPainter& pp) { FormPainter(pp, QRect(), widget_, false).drawShape(s); });
         });
     }
 
@@ -290,51 +271,7 @@ private:
     const QRectF clip_;
     const QWidget& widget_;
     const QPalette palette_;
-    const tk::CommandButton* pressed_;
     const bool pictures_;
-};
-
-}  // namespace
-
-void ChangedBoxes::add(const QRect& box) {
-    if (!box.isEmpty()) boxes_.add(toPixelBox(box));
-}
-
-QRegion ChangedBoxes::take() {
-    QRegion painted;
-    for (const host::PixelBox& b : boxes_.take()) painted += toQRect(b);
-    return painted;
-}
-
-namespace {
-
-// Whether `c` may put a pixel in `dirty`, on a window of `size`. A tick paints a box or two among
-// some 170 controls: most are passed over on four comparisons in twips, with a margin that keeps
-// every control whose pixels meet the box.
-class Meets {
-public:
-    Meets(const QRect& dirty, QSize size)
-        : dirty_(dirty),
-          size_(size),
-          x0_(float(dirty.left() - 2) * k),
-          x1_(float(dirty.right() + 3) * k),
-          y0_(float(dirty.top() - 2) * k),
-          y1_(float(dirty.bottom() + 3) * k) {}
-
-    bool operator()(const tk::Control& c) const {
-        if (!c.isVisible()) return false;
-        const tk::RectF& b = c.bounds();
-        const float r = b.left + b.width, bottom = b.top + b.height;
-        return std::max(b.left, r) >= x0_ && std::min(b.left, r) <= x1_ &&
-               std::max(b.top, bottom) >= y0_ && std::min(b.top, bottom) <= y1_ &&
-               dirtyPixels(b, size_).intersects(dirty_);
-    }
-
-private:
-    static constexpr float k = tk::twipsPerPixel;
-    const QRect dirty_;
-    const QSize size_;
-    const float x0_, x1_, y0_, y1_;
 };
 
 // The image `p` paints on where it draws one to one into its memory, else none.
@@ -362,14 +299,14 @@ QImage* directImage(QPainter& p, const QWidget& widget) {
 bool paintBare(QImage& image, FormPainter& painter, const tk::Form& form, const QRect& box,
                const QWidget& widget, quint32 background) {
     const QRect target = box & image.rect();
-    const Meets meets(box, widget.size());
     const tk::Shape* shape = nullptr;
-    for (const auto* controls : {&form.drawnBackToFront(), &form.childWindowsBackToFront()})
-        for (const tk::Control* c : *controls)
-            if (meets(*c)) {
-                if (shape || c->kind() != tk::ControlKind::Shape) return false;
-                shape = static_cast<const tk::Shape*>(c);
-            }
+    if (!host::forEachControlIn(form, toPixelBox(box), pixelSize(widget),
+                                [&](const tk::Control& c) {
+                                    if (shape || c.kind() != tk::ControlKind::Shape) return false;
+                                    shape = static_cast<const tk::Shape*>(&c);
+                                    return true;
+                                }))
+        return false;
     FormPainter::BarePicture picture;
     if (shape) {
         picture = painter.barePicture(*shape);
@@ -398,29 +335,15 @@ bool paintBare(QImage& image, FormPainter& painter, const tk::Form& form, const 
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options) {
     p.fillRect(dirty, widget.palette().color(QPalette::Window));
-    FormPainter painter(p, dirty, widget, pressed, options.pictures);
-    bool bare = true;  // nothing painted yet over the background
-    const Meets meets(dirty, widget.size());
-    const auto paintAll = [&](const std::vector<tk::Control*>& controls) {
-        for (const tk::Control* c : controls)
-            if (meets(*c)) {
-                painter.paint(*c, bare);
-                bare = false;
-            }
-    };
-    paintAll(form.drawnBackToFront());
-    paintAll(form.childWindowsBackToFront());
+    FormPainter painter(p, dirty, widget, options.pictures);
+    host::paintControls(painter, form, toPixelBox(dirty), pixelSize(widget), pressed);
 }
-
-}  // namespace qt
-
-namespace qt {
 
 void paintBoxes(QPainter& p, const tk::Form& form, const QRegion& boxes, const QWidget& widget,
                 const tk::CommandButton* pressed, PaintOptions options) {
     QImage* image = options.direct && options.pictures ? directImage(p, widget) : nullptr;
     std::optional<FormPainter> bare;
-    if (image) bare.emplace(p, QRect(), widget, nullptr, true);
+    if (image) bare.emplace(p, QRect(), widget, true);
     const quint32 background = widget.palette().color(QPalette::Window).rgba();
     bool saved = false;  // the painter's state, kept only once a box needs the painter
     for (const QRect& box : boxes) {

@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QRegion>
 
-#include "host/PixelBoxes.h"
-
 class QPainter;
 class QWidget;
 
@@ -14,20 +12,6 @@ class Form;
 }  // namespace tk
 
 namespace qt {
-
-// The boxes (logical pixels) a window must paint at its next sync, as every host gathers them
-// (host::ChangedBoxes), in Qt's terms.
-class ChangedBoxes {
-public:
-    void add(const QRect& box);
-    bool isEmpty() const { return boxes_.isEmpty(); }
-    void clear() { boxes_.clear(); }
-    // What to paint, and the boxes forgotten.
-    QRegion take();
-
-private:
-    host::ChangedBoxes boxes_;
-};
 
 struct PaintOptions {
     // Labels, and small shapes on the bare background, copied from pictures of them.

@@ -2,9 +2,12 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "host/PixelBoxes.h"
 #include "toolkit/Form.h"
@@ -18,8 +21,6 @@ inline QRectF toPixels(const tk::RectF& box) {
     return {box.left / k, box.top / k, box.width / k, box.height / k};
 }
 
-// The pixels a change of `box` may touch on a window of `size`: rounded outwards, one more all
-// round for antialiased edges, and clamped first, as a box can be far larger than any window.
 inline QRect toQRect(const host::PixelBox& b) {
     return QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
 }
@@ -28,8 +29,15 @@ inline host::PixelBox toPixelBox(const QRect& r) {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-inline QRect dirtyPixels(const tk::RectF& box, QSize size) {
-    return toQRect(host::dirtyPixels(box, {size.width(), size.height()}));
+inline QRegion toQRegion(const std::vector<host::PixelBox>& boxes) {
+    QRegion region;
+    for (const host::PixelBox& b : boxes) region += toQRect(b);
+    return region;
+}
+
+// A widget's size in logical pixels.
+inline host::PixelSize pixelSize(const QWidget& w) {
+    return {w.width(), w.height()};
 }
 
 // The client size the model gives a form, in whole logical pixels.

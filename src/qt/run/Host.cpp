@@ -38,6 +38,21 @@ Host::Host(tk::Application& app, ProgramInfo info)
       // The clock wakes for a tick now due: the input that came while it slept goes first.
       clock_(app.timers(), [this](const std::function<void()>& f) { deliver(f); }),
       system_(openWindowSystem(input_, [this] { deliver([] {}); })),
+      windows_(app, {.open =
+                         [this](tk::Form& form) {
+                             return std::make_unique<FormWindow>(
+                                 form, *system_,
+                                 [this](const std::function<void()>& f) { deliver(f); },
+                                 [this](const host::InputEvent& e, FormWindow::Flush flush) {
+                                     take(e, flush);
+                                 });
+                         },
+                     // Shown, hidden or sized within a call: synced once it has ended.
+                     .changed = [this] { syncWindows(); },
+                     .ended =
+                         [this] {
+                             if (loop_) loop_->quit();
+                         }}),
       delivery_({.input = [this] { return runInput(); },
                  // Ticks due by now, and timers restarted now count from now.
                  .catchUp = [this] { clock_.catchUp(); },
@@ -63,12 +78,9 @@ Host::Host(tk::Application& app, ProgramInfo info)
     QApplication::setWindowIcon(programIcon());
     // The toolkit decides when the program ends (programEnded), not Qt.
     QApplication::setQuitOnLastWindowClosed(false);
-    app_.setObserver(this);
 }
 
-Host::~Host() {
-    app_.setObserver(nullptr);
-}
+Host::~Host() = default;
 
 int Host::run(tk::Form& startForm) {
     start(startForm);
@@ -91,12 +103,7 @@ void Host::start(tk::Form& startForm) {
 }
 
 QWidget* Host::window(const tk::Form& form) const {
-    return find(form);
-}
-
-FormWindow* Host::find(const tk::Form& form) const {
-    const auto it = windows_.find(&form);
-    return it == windows_.end() ? nullptr : it->second.get();
+    return windows_.find(form);
 }
 
 void Host::deliver(const std::function<void()>& call) {
@@ -109,7 +116,9 @@ void Host::deliver(const std::function<void()>& call) {
 bool Host::runInput() {
     bool any = false;
     while (const std::optional<host::InputEvent> e = input_.pop()) {
-        if (FormWindow* w = find(*e->form)) w->inputDelivered(*e);
+        // The pointer as it reaches the form: a command button pushed in, or let go.
+        if (FormWindow* w = windows_.find(*e->form); w && e->kind != host::InputEvent::Kind::Key)
+            w->pointer(e->kind, e->code, e->buttons, e->x, e->y);
         host::deliver(*e);
         any = true;
     }
@@ -141,36 +150,10 @@ void Host::take(const host::InputEvent& e, FormWindow::Flush flush) {
 
 void Host::syncWindows() {
     if (delivery_.isDelivering()) return;
-    for (auto& [form, window] : windows_) {
-        window->sync();
-        if (window->isVisible()) system_->watch(*window, window->form());
-    }
-}
-
-void Host::formShown(tk::Form& form) {
-    if (!find(form)) {
-        auto window = std::make_unique<FormWindow>(
-            form, *system_, [this](const std::function<void()>& f) { deliver(f); },
-            [this](const host::InputEvent& e, FormWindow::Flush flush) { take(e, flush); });
-        windows_.emplace(&form, std::move(window));
-    }
-    syncWindows();
-}
-
-void Host::formHidden(tk::Form&) {
-    syncWindows();
-}
-
-void Host::formResized(tk::Form&) {
-    syncWindows();
-}
-
-void Host::formInvalidated(tk::Form& form, const tk::RectF& box) {
-    if (FormWindow* w = find(form)) w->invalidate(box);
-}
-
-void Host::programEnded() {
-    if (loop_) loop_->quit();
+    windows_.forEach([&](FormWindow& window) {
+        window.sync();
+        if (window.isVisible()) system_->watch(window, window.form());
+    });
 }
 
 }  // namespace qt

@@ -3,13 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
-#include <vector>
 
 #include "host/Delivery.h"
+#include "host/FormView.h"
 #include "host/InputQueue.h"
-#include "qt/run/ClockDriver.h"
+#include "qt/run/Clock.h"
 #include "qt/window/FormWindow.h"
 #include "toolkit/Application.h"
 
@@ -35,12 +34,12 @@ struct ProgramInfo {
 // timer's message, and keeps one of those pending a timer); exceptions stopped; and afterwards the
 // windows brought in line with the model and the clock re-armed. No handler runs inside another,
 // and nothing that reads the window system's input calls into the toolkit.
-class Host final : public tk::FormObserver {
+class Host final {
 public:
     Host(tk::Application& app, ProgramInfo info);
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
-    ~Host() override;
+    ~Host();
 
     // Starts the toolkit with `startForm` and runs Qt's event loop until the program ends.
     // Returns the program's exit code: 0, or the code Qt ended the event loop with (Qt 6.11 ends
@@ -61,19 +60,12 @@ private:
     void take(const host::InputEvent& e, FormWindow::Flush flush);
     bool runInput();
     void syncWindows();
-    FormWindow* find(const tk::Form& form) const;
-
-    void formShown(tk::Form& form) override;
-    void formHidden(tk::Form& form) override;
-    void formResized(tk::Form& form) override;
-    void formInvalidated(tk::Form& form, const tk::RectF& box) override;
-    void programEnded() override;
 
     tk::Application& app_;
-    ClockDriver clock_;
+    Clock clock_;
     host::InputQueue input_;
     std::unique_ptr<WindowSystem> system_;  // outlives the windows
-    std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
+    host::FormViews<FormWindow> windows_;
     host::Delivery delivery_;
     bool flushPosted_ = false;
     QEventLoop* loop_ = nullptr;

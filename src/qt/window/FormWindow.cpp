@@ -50,6 +50,7 @@ constexpr tk::key::Row<int> ownModifiers[] = {
 
 FormWindow::FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, Input input)
     : QWidget(nullptr, flagsFor(form.frame())),
+      host::FormView(form),
       form_(form),
       system_(system),
       deliver_(std::move(deliver)),
@@ -74,18 +75,16 @@ FormWindow::FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, In
 }
 
 void FormWindow::sync() {
-    if (!form_.isVisible()) {
+    const Step step = follow();
+    if (!isShown()) {
         endTickPainter();
-        setPressed(nullptr);
-        changed_.clear();
         if (isVisible()) hide();
         return;
     }
     applySize();
-    if (!isVisible()) {
-        if (!shownBefore_) firstShow();
-        changed_.clear();  // the first expose paints it all
-        show();
+    if (step.what == Step::Show) {
+        if (step.centre) place_.centre();
+        show();  // the first expose paints it all
         return;
     }
     paintChanges();
@@ -96,8 +95,8 @@ void FormWindow::sync() {
 // window's backing store, not through repaint(): QWidget's dirty marking, paint event and
 // drawWidget cost more than painting the ball's two boxes.
 void FormWindow::paintChanges() {
-    if (changed_.isEmpty()) return;
-    const QRegion painted = changed_.take();
+    if (!hasChanges()) return;
+    const QRegion painted = toQRegion(takeChanges());
     QBackingStore* store = backingStore();
     QWindow* window = windowHandle();
     if (!store || !window || !window->isExposed() || store->size() != size()) {
@@ -115,7 +114,7 @@ void FormWindow::paintChanges() {
         if (image->format() == QImage::Format_RGB32 ||
             image->format() == QImage::Format_ARGB32_Premultiplied) {
             if (surface_->paint(*image, painted, [&](QPainter& p) {
-                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
                 }))
                 return;
         }
@@ -125,16 +124,10 @@ void FormWindow::paintChanges() {
     if (surface_) surface_->qtPaints(store->paintDevice());
     {
         QPainter p(store->paintDevice());
-        guarded([&] { paintBoxes(p, form_, painted, *this, pressed_); });
+        guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
     }
     store->endPaint();
     store->flush(painted, window);
-}
-
-void FormWindow::firstShow() {
-    shownBefore_ = true;
-    if (form_.frame().startPosition != tk::StartPosition::CenterScreen) return;
-    place_.centre();
 }
 
 void FormWindow::applySize() {
@@ -170,16 +163,8 @@ void FormWindow::checkTrueSize() {
     resize(*real);
 }
 
-void FormWindow::invalidate(const tk::RectF& box) {
-    const QRect r = dirtyPixels(box, size()) & rect();
-    changed_.add(r);
-}
-
-void FormWindow::setPressed(const tk::CommandButton* button) {
-    if (button == pressed_) return;
-    for (const tk::CommandButton* b : {pressed_, button})
-        if (b) invalidate(b->bounds());
-    pressed_ = button;
+host::PixelSize FormWindow::paintedSize() const {
+    return pixelSize(*this);
 }
 
 // --- events
@@ -216,7 +201,7 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     endTickPainter();
     if (surface_ && backingStore()) surface_->qtPaints(backingStore()->paintDevice());
     QPainter p(this);
-    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed_); });
+    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed()); });
 }
 
 // Moves from the window system's queue merge while they wait; one sent straight to the window has
@@ -244,19 +229,6 @@ void FormWindow::takeInput(host::InputEvent::Kind kind, const QMouseEvent& e, Fl
             .x = float(at.x()),
             .y = float(at.y())},
            flush);
-}
-
-// A command button shows pushed in while the left button that pressed it holds; a move with no
-// button held ends that too (a release that never came).
-void FormWindow::inputDelivered(const host::InputEvent& e) {
-    using Kind = host::InputEvent::Kind;
-    if (e.kind == Kind::Press && e.code == tk::leftButton && e.buttons == tk::leftButton) {
-        const tk::Control* target = form_.pointerTarget(e.x, e.y);
-        if (target && target->kind() == tk::ControlKind::CommandButton)
-            setPressed(static_cast<const tk::CommandButton*>(target));
-    } else if (e.kind != Kind::Key && e.buttons == 0) {
-        setPressed(nullptr);
-    }
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "host/FormView.h"
 #include "host/InputQueue.h"
-#include "qt/paint/Painter.h"
 #include "qt/window/SizeRequests.h"
 #include "qt/window/WindowPlace.h"
 #include "qt/window/WindowSystem.h"
@@ -16,9 +16,9 @@
 
 namespace qt {
 
-// The real top-level window of one toolkit form. It paints the form's objects and turns Qt's
-// input and frame events into the form's own; it knows no rule of any game.
-class FormWindow : public QWidget {
+// The real top-level window of one toolkit form (its host::FormView). It paints the form's
+// objects and turns Qt's input and frame events into the form's own; it knows no rule of any game.
+class FormWindow : public QWidget, public host::FormView {
 public:
     // Runs a call into the toolkit on behalf of an event (see Host).
     using Deliver = std::function<void(const std::function<void()>&)>;
@@ -32,16 +32,10 @@ public:
 
     FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, Input input);
 
-    tk::Form& form() const { return form_; }
-
-    // Brings the window in line with the model: shown or hidden, at the size the game gave it.
+    // Brings the window in line with the model: shown or hidden, at the size the game gave it,
+    // and what changed painted.
     void sync();
 
-    // The model changed what lies in `box` (twips); painted at the next sync().
-    void invalidate(const tk::RectF& box);
-
-    // The player's input to this window, from Qt or the window system, as it reaches the form.
-    void inputDelivered(const host::InputEvent& e);
 
 protected:
     bool event(QEvent* e) override;
@@ -53,6 +47,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    host::PixelSize paintedSize() const override;
 
 private:
     void keyPress(const QKeyEvent& e);
@@ -60,8 +55,6 @@ private:
     void reportFrame();
     void applySize();
     void checkTrueSize();
-    void firstShow();
-    void setPressed(const tk::CommandButton* button);
     void paintChanges();
     void endTickPainter();
 
@@ -69,8 +62,6 @@ private:
     WindowSystem& system_;
     Deliver deliver_;
     Input input_;
-    bool shownBefore_ = false;
-    const tk::CommandButton* pressed_ = nullptr;  // drawn pushed in while the left button holds
     SizeRequests sizes_;
     QElapsedTimer sinceCreated_;
     QTimer sizeRetry_;
@@ -78,7 +69,6 @@ private:
     // come with no word at all (a tile), and Qt would paint only the size it asked for.
     QTimer truthCheck_;
     static constexpr int truthCheckMs = 100;
-    ChangedBoxes changed_;  // what the model changed since the last sync
     WindowPlace place_;
     std::unique_ptr<WindowSurface> surface_;  // X11's or Wayland's, where one serves
     bool triedSurface_ = false;
