@@ -36,7 +36,6 @@ public:
     // and what changed painted.
     void sync();
 
-
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
