@@ -28,7 +28,50 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+int configures = 0;
+
 }  // namespace
+
+std::optional<X11Placement> x11Placement(const QWidget& widget) {
+    xcb_connection_t* c = connection();
+    const QWindow* window = widget.windowHandle();
+    if (!c || !window) return std::nullopt;
+    const auto w = xcb_window_t(window->winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g) return std::nullopt;
+    const xcb_window_t root = g->root;
+    const QSize size(g->width, g->height);
+    std::free(g);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    if (!t) return std::nullopt;
+    const QPoint corner(t->dst_x, t->dst_y);
+    std::free(t);
+    xcb_window_t top = w;
+    for (;;) {
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!r) return std::nullopt;
+        const xcb_window_t parent = r->parent;
+        std::free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        top = parent;
+    }
+    g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+    if (!g) return std::nullopt;
+    // A window's x and y are its border's outer corner, on its parent (here the root).
+    const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    const qreal k = window->devicePixelRatio();
+    const auto logical = [&](const QRect& r) {
+        return QRect(QPoint(int(std::lround(r.x() / k)), int(std::lround(r.y() / k))),
+                     QSize(int(std::lround(r.width() / k)), int(std::lround(r.height() / k))));
+    };
+    return X11Placement{logical(QRect(corner, size)), logical(frame)};
+}
+
+int x11Configures() {
+    return configures;
+}
 
 std::optional<QMargins> x11FrameExtents(const QWidget& widget) {
     xcb_connection_t* c = connection();
@@ -122,6 +165,7 @@ void X11TrueConfigure::install() {
 bool X11TrueConfigure::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t") return false;
     auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) ++configures;
     if (e->response_type != (XCB_CONFIGURE_NOTIFY | 0x80)) return false;
     auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(e);
     xcb_connection_t* c = connection();

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
@@ -17,6 +18,19 @@ namespace qt {
 // _NET_FRAME_EXTENTS of the widget's window, in its logical pixels; nothing off X11 or before the
 // window manager has set it (a window manager that frames nothing may set it to zeros).
 std::optional<QMargins> x11FrameExtents(const QWidget& widget);
+
+// Where the window's client area and its frame stand on the root, as the server has them now: the
+// frame is the client's top-level window (the window manager's frame, or the client itself where
+// nothing reparents it), its border included, whether the window manager tells its extents or
+// not. In logical pixels; nothing off X11.
+struct X11Placement {
+    QRect client, frame;
+};
+std::optional<X11Placement> x11Placement(const QWidget& widget);
+
+// How many ConfigureNotify events of the program's windows have come since it started, the window
+// manager's own included: a move asked of a framed window is answered by one.
+int x11Configures();
 
 // Whether the window manager marks the window maximised (either way) or fullscreen in
 // _NET_WM_STATE, whatever Qt was last told.
