@@ -162,16 +162,15 @@ void WindowPlace::centreOnceFramed() {
             const bool told = x11Configures() != askedConfigures_ || clientCorner() == asked_;
             if (asking_.elapsed() < (told ? answerMs : noAnswerMs)) return;
             asking_.invalidate();
-            // Corrected by the difference, once, where the frame stayed as it was and the client
-            // landed no further off than the frame's own corner (a window manager that placed
-            // the window itself, or refused the move, teaches nothing).
+            // The next move corrected by the difference, where the frame stayed as it was and the
+            // client landed no further off than the frame's own corner (a window manager that
+            // placed the window itself, or refused the move, teaches nothing). An answer read
+            // too soon is put right by the next.
             const QPoint off = at - asked_;
             const QMargins m = frameMargins();
-            if (told && !shiftLearnt_ && off != QPoint() && m == askedMargins_ && off.x() >= 0 &&
-                off.y() >= 0 && off.x() <= m.left() && off.y() <= m.top()) {
-                shiftLearnt_ = true;
+            if (told && m == askedMargins_ && off.x() >= 0 && off.y() >= 0 && off.x() <= m.left() &&
+                off.y() <= m.top())
                 shift_ = off;
-            }
         }
         if (*corner != at) {
             ask(*corner);

@@ -71,12 +71,11 @@ private:
     static constexpr std::int64_t framingSettleMs = 500;
     // A move asked of the framed window, until its answer is read: a window manager that takes a
     // position for its frame's, or for the outer corner of a border it draws on the client, puts
-    // the client off by as much at every move (shift_), learnt from the first answer.
+    // the client off by as much at every move (shift_), read from each answer.
     QElapsedTimer asking_;
     QPoint asked_;
     QMargins askedMargins_;
     int askedConfigures_ = 0;
-    bool shiftLearnt_ = false;
     QPoint shift_;
     static constexpr std::int64_t answerMs = 100;
     static constexpr std::int64_t noAnswerMs = 1000;
