@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Tiling, OnADesktop, ::testing::ValuesIn(tiling), nameOf
 constexpr Desktop reopened[] = {Desktop::Fvwm3, Desktop::Jwm,    Desktop::Pekwm, Desktop::Ctwm,
                                 Desktop::Dwm,   Desktop::Xmonad, Desktop::Cwm,   Desktop::Wmaker};
 INSTANTIATE_TEST_SUITE_P(Desktops, Reopened, ::testing::ValuesIn(reopened), nameOf);
+INSTANTIATE_TEST_SUITE_P(Framing, Reopened, ::testing::ValuesIn(framing), nameOf);
 
 // Edition 1, which takes any size, fills the tile with its paddle and labels kept to the tile's
 // bottom edge, and its paddle follows the pointer there.
