@@ -197,8 +197,8 @@ TEST_P(Reopened, CentredWithinHalfAPixelAtEveryOpenPaintedPlayedAndClosedWithZer
         game.shot("open-" + std::to_string(open));
         EXPECT_EQ(client.size(), QSize(659, 548)) << "open " << open;
         EXPECT_TRUE(centred()) << "open " << open << ": client " << client << " frame " << frame
-                               << " off by " << off.x() / 2.0 << ", " << off.y() / 2.0
-                               << " px in " << workArea();
+                               << " off by " << off.x() / 2.0 << ", " << off.y() / 2.0 << " px in "
+                               << workArea();
         const QImage seen =
             game.waitForScreen([](const QImage& i) { return field::wallIs(i, field::yellow); });
         EXPECT_TRUE(field::wallIs(seen, field::yellow)) << "open " << open << ": the wall";
