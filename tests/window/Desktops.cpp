@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "Wait.h"
@@ -27,6 +28,26 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+bool redirectRefused = false;
+int noteRedirectRefused(Display*, XErrorEvent* e) {
+    redirectRefused = redirectRefused || e->error_code == BadAccess;
+    return 0;
+}
+
+// Whether another client has the root's SubstructureRedirect: a window manager runs, whether it
+// names itself or not.
+bool redirected(_XDisplay* display) {
+    redirectRefused = false;
+    XSync(display, False);
+    const auto before = XSetErrorHandler(noteRedirectRefused);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    if (!redirectRefused) XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return redirectRefused;
 }
 
 // Owned by a window manager once its supporting-check window names itself.
@@ -84,6 +105,24 @@ std::ostream& operator<<(std::ostream& out, Desktop d) {
             return out << "kwin_x11";
         case Desktop::MutterX11:
             return out << "mutter-x11";
+        case Desktop::Fvwm3:
+            return out << "fvwm3";
+        case Desktop::Jwm:
+            return out << "jwm";
+        case Desktop::Pekwm:
+            return out << "pekwm";
+        case Desktop::Ctwm:
+            return out << "ctwm";
+        case Desktop::Dwm:
+            return out << "dwm";
+        case Desktop::Xmonad:
+            return out << "xmonad";
+        case Desktop::Cwm:
+            return out << "cwm";
+        case Desktop::Wmaker:
+            return out << "wmaker";
+        case Desktop::Matchbox:
+            return out << "matchbox";
     }
     return out;
 }
@@ -140,6 +179,21 @@ DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
             program = "mutter";
             argv = {"mutter", "--x11"};
             break;
+        case Desktop::Fvwm3:
+        case Desktop::Jwm:
+        case Desktop::Pekwm:
+        case Desktop::Ctwm:
+        case Desktop::Dwm:
+        case Desktop::Xmonad:
+        case Desktop::Cwm:
+        case Desktop::Wmaker:
+            program = (std::ostringstream() << desktop).str();
+            argv = {program};
+            break;
+        case Desktop::Matchbox:
+            program = "matchbox-window-manager";
+            argv = {program};
+            break;
     }
     if (!onPath(program)) {
         missing_ = program + " is not installed";
@@ -152,7 +206,12 @@ DesktopSession::DesktopSession(XSession& session, Desktop desktop) {
         return;
     }
     manager_.emplace(session.start(argv, home, program));
-    if (!managed(session.display()) || !manager_->running())
+    // xmonad's own settings name it nowhere: it is there once it redirects the root's windows
+    // (a window mapped from then on is its to place).
+    const bool ready = desktop == Desktop::Xmonad
+                           ? waitUntil([&] { return redirected(session.display()); }, 30s)
+                           : managed(session.display());
+    if (!ready || !manager_->running())
         throw std::runtime_error(program + " did not start: " + manager_->output());
 }
 

@@ -19,7 +19,34 @@ namespace xdriver {
 //   Xfwm4         with its compositor on or off (it needs a session bus: it gets its own).
 //   KwinX11       Breeze's frame, set late; moves a window for fullscreen before it says so.
 //   MutterX11     GNOME's, on X11 (`--x11`), where mutter still has it (50 has not).
-enum class Desktop { Awesome, Bspwm, Herbstluftwm, Xfwm4, Xfwm4Composited, KwinX11, MutterX11 };
+// And with their own settings, as a new user finds them:
+//   Fvwm3, Jwm    frame it and say so (_NET_FRAME_EXTENTS); a panel or a tray takes a strip
+//                 of the screen (_NET_WORKAREA).
+//   Pekwm         says nothing of its frame; puts the frame, not the client, where a move asks
+//                 once the window is mapped.
+//   Ctwm          says nothing of its frame either, which it may build after the first look.
+//   Dwm, Xmonad, Cwm, Wmaker
+//                 float it (dwm, xmonad: it keeps its size), with a border of the client's own
+//                 or a frame of their own, and no word of it; xmonad names itself nowhere.
+//   Matchbox      the small screens' window manager: gives every window the screen, as a tile.
+enum class Desktop {
+    Awesome,
+    Bspwm,
+    Herbstluftwm,
+    Xfwm4,
+    Xfwm4Composited,
+    KwinX11,
+    MutterX11,
+    Fvwm3,
+    Jwm,
+    Pekwm,
+    Ctwm,
+    Dwm,
+    Xmonad,
+    Cwm,
+    Wmaker,
+    Matchbox
+};
 std::ostream& operator<<(std::ostream& out, Desktop d);
 
 // The desktop's window manager running on `session`, ended with the object; nothing if its

@@ -157,6 +157,16 @@ std::vector<std::string> Windows::allowedActions(WindowId id) const {
     return XProperties(display_).atomNames(id, "_NET_WM_ALLOWED_ACTIONS");
 }
 
+QRect Windows::workArea() const {
+    const auto a = XProperties(display_).longs(DefaultRootWindow(display_), "_NET_WORKAREA");
+    if (a.size() >= 4) return QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
+    return QRect(QPoint(), screenSize());
+}
+
+std::vector<std::string> Windows::netSupported() const {
+    return XProperties(display_).atomNames(DefaultRootWindow(display_), "_NET_SUPPORTED");
+}
+
 bool Windows::hasState(WindowId id, const std::string& state) const {
     for (const auto& s : netWmState(id))
         if (s == state) return true;

@@ -81,11 +81,16 @@ public:
     // _NET_WM_ALLOWED_ACTIONS: what the window manager offers on the frame, such as
     // "_NET_WM_ACTION_MAXIMIZE_HORZ" (its buttons follow these).
     std::vector<std::string> allowedActions(WindowId id) const;
+    // _NET_SUPPORTED on the root: the hints and requests the window manager takes.
+    std::vector<std::string> netSupported() const;
     // WM_STATE: 1 normal, 3 iconic, 0 when the window manager has set none.
     int wmState(WindowId id) const;
     bool minimised(WindowId id) const;
     std::optional<WindowId> activeWindow() const;
     QSize screenSize() const;
+    // The screen less the panels and trays the window manager keeps clear: its _NET_WORKAREA
+    // on the first desktop, else the whole screen.
+    QRect workArea() const;
     // Polls until the client area has stayed where it is for `quiet`: the window manager and the
     // program have both had their say. The area then, or as last seen at the timeout.
     QRect waitForStillClient(WindowId id,

@@ -6,7 +6,9 @@
 // is the form's own: its background, and the pointer there moves the paddle as over the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -142,6 +144,73 @@ TEST_P(OnADesktop, ClosedDuringPlayEndsWithExitCodeZero) {
     EXPECT_EQ(game->waitExit(20s), 0) << game->process().output();
 }
 
+// Opened again and again as a new user opens it, under window managers that say nothing of their
+// frame, or build it after the first look, or take a move for the frame's, or draw a border of the
+// client's own: each time the frame as it stands on the screen (the window manager's extents
+// where it gives them, else the client's top-level window, border included) is centred in the
+// work area within half a pixel, the field is painted and plays, and a close ends it with 0.
+struct Reopened : ::testing::TestWithParam<Desktop> {
+    XSession session{{.width = 1280, .height = 1024, .windowManager = WindowManager::Bare}};
+    DesktopSession desktop{session, GetParam()};
+    static constexpr int opens = 5;
+
+    QRect seenFrame(const Game& game) const {
+        const QRect client = game.client();
+        if (const auto e = game.windows().frameExtents(game.window()))
+            return client.adjusted(-e->left, -e->top, e->right, e->bottom);
+        return game.windows().frame(game.window());
+    }
+    // The screen less the panels and trays the window manager keeps clear (_NET_WORKAREA).
+    QRect workArea() const { return Windows(session.display()).workArea(); }
+    // Twice the distance of the frame's centre from the work area's, so that half a pixel counts.
+    QPoint offCentre(const QRect& frame) const {
+        const QRect area = workArea();
+        return {2 * frame.x() + frame.width() - (2 * area.x() + area.width()),
+                2 * frame.y() + frame.height() - (2 * area.y() + area.height())};
+    }
+    // A close as the window manager's own button sends it, where it takes the request from a
+    // pager, else what it would send.
+    void close(Game& game) const {
+        const auto supported = game.windows().netSupported();
+        if (std::find(supported.begin(), supported.end(), "_NET_CLOSE_WINDOW") != supported.end())
+            game.windows().requestClose(game.window());
+        else
+            game.windows().sendDeleteWindow(game.window());
+    }
+};
+
+TEST_P(Reopened, CentredWithinHalfAPixelAtEveryOpenPaintedPlayedAndClosedWithZero) {
+    if (!desktop.missing().empty()) GTEST_SKIP() << GetParam() << ": " << desktop.missing();
+    std::ostringstream offs;
+    for (int open = 1; open <= opens; ++open) {
+        Game game{session, Edition::Two};
+        const auto centred = [&] {
+            const QPoint o = offCentre(seenFrame(game));
+            return std::abs(o.x()) <= 1 && std::abs(o.y()) <= 1;
+        };
+        // Given the time a window manager that frames late takes; then it stays there.
+        waitUntil(centred, 3s);
+        const QRect client = game.windows().waitForStillClient(game.window());
+        const QRect frame = seenFrame(game);
+        const QPoint off = offCentre(frame);
+        offs << " (" << off.x() / 2.0 << ", " << off.y() / 2.0 << ")";
+        game.shot("open-" + std::to_string(open));
+        EXPECT_EQ(client.size(), QSize(659, 548)) << "open " << open;
+        EXPECT_TRUE(centred()) << "open " << open << ": client " << client << " frame " << frame
+                               << " off by " << off.x() / 2.0 << ", " << off.y() / 2.0 << " px in "
+                               << workArea();
+        const QImage seen =
+            game.waitForScreen([](const QImage& i) { return field::wallIs(i, field::yellow); });
+        EXPECT_TRUE(field::wallIs(seen, field::yellow)) << "open " << open << ": the wall";
+        game.point(200, field::paddleRow2);
+        EXPECT_TRUE(game.waitForPaddle(field::paddleRow2, 200, 3)) << "open " << open;
+        close(game);
+        EXPECT_EQ(game.waitExit(20s), 0) << "open " << open << ": " << game.process().output();
+    }
+    std::cout << GetParam() << ": frame off centre by (x, y) px at each open:" << offs.str()
+              << "\n";
+}
+
 std::string nameOf(const ::testing::TestParamInfo<Desktop>& info) {
     std::ostringstream name;
     name << info.param;
@@ -153,11 +222,15 @@ std::string nameOf(const ::testing::TestParamInfo<Desktop>& info) {
 
 constexpr Desktop framing[] = {Desktop::Awesome, Desktop::Xfwm4, Desktop::Xfwm4Composited,
                                Desktop::KwinX11, Desktop::MutterX11};
-constexpr Desktop tiling[] = {Desktop::Bspwm, Desktop::Herbstluftwm};
+constexpr Desktop tiling[] = {Desktop::Bspwm, Desktop::Herbstluftwm, Desktop::Matchbox};
 INSTANTIATE_TEST_SUITE_P(Desktops, Framed, ::testing::ValuesIn(framing), nameOf);
 INSTANTIATE_TEST_SUITE_P(Desktops, Tiled, ::testing::ValuesIn(tiling), nameOf);
 INSTANTIATE_TEST_SUITE_P(Framing, OnADesktop, ::testing::ValuesIn(framing), nameOf);
 INSTANTIATE_TEST_SUITE_P(Tiling, OnADesktop, ::testing::ValuesIn(tiling), nameOf);
+constexpr Desktop reopened[] = {Desktop::Fvwm3, Desktop::Jwm,    Desktop::Pekwm, Desktop::Ctwm,
+                                Desktop::Dwm,   Desktop::Xmonad, Desktop::Cwm,   Desktop::Wmaker};
+INSTANTIATE_TEST_SUITE_P(Desktops, Reopened, ::testing::ValuesIn(reopened), nameOf);
+INSTANTIATE_TEST_SUITE_P(Framing, Reopened, ::testing::ValuesIn(framing), nameOf);
 
 // Edition 1, which takes any size, fills the tile with its paddle and labels kept to the tile's
 // bottom edge, and its paddle follows the pointer there.

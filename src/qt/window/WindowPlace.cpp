@@ -62,8 +62,22 @@ QPoint WindowPlace::clientCorner() const {
     return w ? w->position() : window_.geometry().topLeft();
 }
 
+// The client area's corner as the server has it now, where Qt's word may lag.
+QPoint WindowPlace::trueCorner() const {
+    if (const std::optional<WindowSystem::Placement> p = system_.placement(window_))
+        return p->client.topLeft();
+    return clientCorner();
+}
+
 QMargins WindowPlace::frameMargins() const {
     if (const std::optional<QMargins> m = system_.frameExtents(window_)) return *m;
+    // Many window managers say nothing of their frame: the frame as it stands on the screen.
+    if (const std::optional<WindowSystem::Placement> p = system_.placement(window_);
+        p && p->frame.contains(p->client)) {
+        const QRect f = p->frame, g = p->client;
+        return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                f.bottom() - g.bottom()};
+    }
     const QRect f = window_.frameGeometry(), g = window_.geometry();
     return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
@@ -96,8 +110,18 @@ void WindowPlace::centreFrame() {
     const std::optional<QPoint> corner = centredCorner();
     if (!corner) return;
     window_.winId();  // the native window, to be placed before it is first shown
-    if (*corner != clientCorner()) window_.windowHandle()->setPosition(*corner);
+    if (*corner != clientCorner()) window_.windowHandle()->setPosition(*corner - shift_);
     place_ = *corner;
+}
+
+// A move of the framed window while it is being centred, its answer read at the next look.
+void WindowPlace::ask(QPoint corner) {
+    asking_.start();
+    asked_ = corner - shift_;
+    askedMargins_ = frameMargins();
+    askedConfigures_ = system_.configures();
+    window_.windowHandle()->setPosition(asked_);
+    place_ = corner;
 }
 
 void WindowPlace::screenChanged() {
@@ -112,6 +136,8 @@ void WindowPlace::screenChanged() {
 // small to centre by. Only a frame around the whole client area counts.
 bool WindowPlace::framed() const {
     if (system_.frameExtents(window_)) return true;  // the window manager's own word
+    if (const std::optional<WindowSystem::Placement> p = system_.placement(window_))
+        return p->frame != p->client && p->frame.contains(p->client);
     const QRect frame = window_.frameGeometry();
     return frame.size() != window_.size() && frame.contains(window_.geometry());
 }
@@ -126,8 +152,29 @@ void WindowPlace::centreOnceFramed() {
     if (centring_.elapsed() <= framingMs) {
         if (!framed() || window_.isMaximized() || window_.isFullScreen() || window_.isMinimized())
             return;
-        if (centredCorner() != clientCorner()) {
-            centreFrame();
+        const std::optional<QPoint> corner = centredCorner();
+        if (!corner) return;
+        const QPoint at = trueCorner();
+        if (asking_.isValid()) {
+            // Answered once the window manager has told the window where it is, and had a moment
+            // for the rest of its work, or at once where Qt holds the window to be there already
+            // (a border on the client: Qt's place is the border's corner) and so asks nothing; a
+            // move never answered is asked again.
+            const bool told = system_.configures() != askedConfigures_ || clientCorner() == asked_;
+            if (asking_.elapsed() < (told ? answerMs : noAnswerMs)) return;
+            asking_.invalidate();
+            // The next move corrected by the difference, where the frame stayed as it was and the
+            // client landed no further off than the frame's own corner (a window manager that
+            // placed the window itself, or refused the move, teaches nothing). An answer read
+            // too soon is put right by the next.
+            const QPoint off = at - asked_;
+            const QMargins m = frameMargins();
+            if (told && m == askedMargins_ && off.x() >= 0 && off.y() >= 0 && off.x() <= m.left() &&
+                off.y() <= m.top())
+                shift_ = off;
+        }
+        if (*corner != at) {
+            ask(*corner);
             centredSince_.invalidate();
             return;
         }
@@ -231,7 +278,7 @@ void WindowPlace::putBack() {
         return;
     }
     if (window_.windowState() != Qt::WindowNoState) return;
-    if (clientCorner() != place_) window_.windowHandle()->setPosition(place_);
+    if (clientCorner() != place_) window_.windowHandle()->setPosition(place_ - shift_);
 }
 
 }  // namespace qt

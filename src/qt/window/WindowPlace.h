@@ -45,7 +45,9 @@ public:
 private:
     QMargins frameMargins() const;
     QPoint clientCorner() const;
+    QPoint trueCorner() const;
     bool framed() const;
+    void ask(QPoint corner);
     std::optional<QPoint> centredCorner() const;
     void centreFrame();
     void centreOnceFramed();
@@ -71,6 +73,16 @@ private:
     // Seen centred this long, framed, before the looking stops.
     QElapsedTimer centredSince_;
     static constexpr std::int64_t framingSettleMs = 500;
+    // A move asked of the framed window, until its answer is read: a window manager that takes a
+    // position for its frame's, or for the outer corner of a border it draws on the client, puts
+    // the client off by as much at every move (shift_), read from each answer.
+    QElapsedTimer asking_;
+    QPoint asked_;
+    QMargins askedMargins_;
+    int askedConfigures_ = 0;
+    QPoint shift_;
+    static constexpr std::int64_t answerMs = 100;
+    static constexpr std::int64_t noAnswerMs = 1000;
 
     // Where the player left the client area's corner: Qt's frame position is off by the frame
     // where Qt does not know it, and a move to it would walk the window down by its title bar.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPainter>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <functional>
@@ -66,6 +67,16 @@ public:
     // in the normal one.
     virtual std::optional<QMargins> frameExtents(const QWidget& /*window*/) { return {}; }
     virtual std::optional<QSize> trueSize(const QWidget& /*window*/) { return {}; }
+    // Where the client area and its frame stand on the screen now, whether the window manager
+    // tells its frame or not: the frame is the client's top-level window (the window manager's
+    // frame, or the client itself where nothing reparents it), its border included.
+    struct Placement {
+        QRect client, frame;
+    };
+    virtual std::optional<Placement> placement(const QWidget& /*window*/) { return {}; }
+    // How many configure events of the program's windows have come since it started, the window
+    // manager's own included: a move asked of a framed window is answered by one.
+    virtual int configures() const { return 0; }
     virtual bool wholeScreen(const QWidget& /*window*/) { return false; }
     virtual void forgetWholeScreen(QWidget& /*window*/) {}
     // True where the window system sizes a window for a whole-screen state itself; else the size

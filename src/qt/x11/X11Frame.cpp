@@ -40,6 +40,42 @@ std::optional<QMargins> X11System::frameExtents(const QWidget& widget) {
     return m;
 }
 
+std::optional<WindowSystem::Placement> X11System::placement(const QWidget& widget) {
+    const QWindow* window = widget.windowHandle();
+    if (!window) return std::nullopt;
+    const auto w = xcb_window_t(window->winId());
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+    if (!g) return std::nullopt;
+    const xcb_window_t root = g->root;
+    const QSize size(g->width, g->height);
+    std::free(g);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root, 0, 0), nullptr);
+    if (!t) return std::nullopt;
+    const QPoint corner(t->dst_x, t->dst_y);
+    std::free(t);
+    xcb_window_t top = w;
+    for (;;) {
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr);
+        if (!r) return std::nullopt;
+        const xcb_window_t parent = r->parent;
+        std::free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        top = parent;
+    }
+    g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
+    if (!g) return std::nullopt;
+    // A window's x and y are its border's outer corner, on its parent (here the root).
+    const QRect frame(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    const qreal k = window->devicePixelRatio();
+    const auto logical = [&](const QRect& r) {
+        return QRect(QPoint(int(std::lround(r.x() / k)), int(std::lround(r.y() / k))),
+                     QSize(int(std::lround(r.width() / k)), int(std::lround(r.height() / k))));
+    };
+    return Placement{logical(QRect(corner, size)), logical(frame)};
+}
+
 // From _NET_WM_STATE.
 bool X11System::wholeScreen(const QWidget& widget) {
     const QWindow* window = widget.windowHandle();
@@ -99,6 +135,7 @@ bool X11System::nativeEventFilter(const QByteArray& type, void* message, qintptr
     // Qt has asked for the server's keyboard-change events; the layouts only look at them.
     if (qtLayouts_ && qtLayouts_->noteEvent(message)) return false;
     auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) ++configures_;
     if (e->response_type != (XCB_CONFIGURE_NOTIFY | 0x80)) return false;
     auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(e);
     const xcb_window_t w = configure->window;

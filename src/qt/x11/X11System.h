@@ -41,6 +41,8 @@ public:
 
     std::optional<QMargins> frameExtents(const QWidget& window) override;
     std::optional<QSize> trueSize(const QWidget& window) override;
+    std::optional<Placement> placement(const QWidget& window) override;
+    int configures() const override { return configures_; }
     bool wholeScreen(const QWidget& window) override;
     void forgetWholeScreen(QWidget& window) override;
     bool sizesWholeScreen() const override { return true; }
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<X11Layouts> qtLayouts_;  // made at the first key Qt hands over
     bool triedLayouts_ = false;
     std::uint32_t frameExtents_, state_, wholeStates_[3];  // atoms
+    int configures_ = 0;
 };
 
 }  // namespace qt
