@@ -144,9 +144,9 @@ std::vector<pid_t> startLoads(int n) {
             signal(SIGTERM, SIG_DFL);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() == 1) _exit(0);  // the bench ended before the line above
-            prctl(PR_SET_NAME, "bench-load");
             const sched_param none{};
             if (sched_setscheduler(0, SCHED_IDLE, &none) != 0 && nice(19) < 0) _exit(1);
+            prctl(PR_SET_NAME, "bench-load");  // once at the idle priority
             volatile unsigned long spin = 0;
             for (;;) spin = spin + 1;
         }
