@@ -135,6 +135,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int ke
 // N loops that keep N processors awake, at the idle priority; each dies with the bench.
 std::vector<pid_t> startLoads(int n) {
     std::vector<pid_t> loops;
+    const pid_t bench = getpid();
     for (int i = 0; i < n; ++i) {
         const pid_t pid = fork();
         if (pid < 0) fail("fork failed");
@@ -143,7 +144,7 @@ std::vector<pid_t> startLoads(int n) {
             signal(SIGINT, SIG_DFL);
             signal(SIGTERM, SIG_DFL);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() == 1) _exit(0);  // the bench ended before the line above
+            if (getppid() != bench) _exit(0);  // the bench ended before the line above
             const sched_param none{};
             if (sched_setscheduler(0, SCHED_IDLE, &none) != 0 && nice(19) < 0) _exit(1);
             prctl(PR_SET_NAME, "bench-load");  // once at the idle priority
