@@ -2,6 +2,7 @@
 // end with it however it ends: at its end, told to stop, or killed.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -84,8 +85,8 @@ protected:
         if (bench_ == 0) {
             setsid();
             setenv("TMPDIR", dir_.c_str(), 1);
-            freopen((dir_ / "out.txt").c_str(), "w", stdout);
-            freopen((dir_ / "err.txt").c_str(), "w", stderr);
+            dup2(open((dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open((dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             execl(TEGULON_WINDOW_BENCH, TEGULON_WINDOW_BENCH, "--floor", TEGULON_FLOOR,
                   "--edition2", TEGULON_FLOOR, "--edition1", TEGULON_FLOOR, "--only", "floor",
                   "--runs", "1", "--seconds", "1", "--load", "2", nullptr);
