@@ -199,7 +199,8 @@ double cpuSeconds(pid_t pid) {
     return ns / 1e9;
 }
 
-// Context switches of all its threads: every wake-up is one.
+// The voluntary context switches of all its threads: every wake-up follows one. A preemption by
+// other work on a busy machine is a switch too, but no wake-up.
 long wakeUps(pid_t pid) {
     long n = 0;
     forEachThread(pid, [&](const std::string& task) {
@@ -207,9 +208,7 @@ long wakeUps(pid_t pid) {
         std::string key;
         long value;
         while (status >> key)
-            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
-                status >> value)
-                n += value;
+            if (key == "voluntary_ctxt_switches:" && status >> value) n += value;
     });
     return n;
 }
