@@ -10,11 +10,18 @@
 // launched on it too, alternating with their X11 launches in the same runs: ball in play (CPU,
 // weston's CPU, wake-ups) and peak RSS, next to the same game's X11 figures. Headless weston has
 // no seat, so no sweep and no pause there, and no grab: measuring starts 3 s after the launch.
-// It prints medians [min..max] with the ratios to the floor and the targets. A benchmark, not a
-// test: nothing fails on a figure.
+// It prints the machine (processor, cores, the load average at the start), then medians
+// [min..max] with the ratios to the floor and the targets, and the instructions a tick where the
+// processor's counters can be read. A benchmark, not a test: nothing fails on a figure.
 //
 //   window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds S] [--only LIST]
-//   (LIST of floor, edition2, edition1, wayland2, wayland1)
+//                [--load N]
+//   (LIST of floor, edition2, edition1, wayland2, wayland1; browser, bench/browser_bench.py's, is
+//   passed over)
+// --load N runs N busy loops of its own through the measured runs: on an idle machine each tick
+// also pays for waking a sleeping processor, which is most of the floor's tick; beside the loops
+// the processors stay awake and the figures show the programs' own work. The loops run at the idle
+// priority (SCHED_IDLE), so any program that wakes takes their processor at once.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,8 +29,12 @@
 #include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/perf_event.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +48,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,8 +66,9 @@ using namespace std::chrono_literals;
 
 // --- processes
 
-// Everything started and not yet ended, for a stop by signal to end too (Xvfb, openbox, a game).
-constexpr int maxChildren = 16;
+// Everything started and not yet ended, for a stop by signal to end too (Xvfb, openbox, a game,
+// the busy loops).
+constexpr int maxChildren = 16 + 1024;
 volatile pid_t children[maxChildren] = {};
 
 void endChildrenAndExit(int) {
@@ -75,11 +88,20 @@ void remember(pid_t pid, pid_t instead) {
 // Environment changes for a child: a value sets a variable, null unsets it.
 using EnvChanges = std::vector<std::pair<std::string, const char*>>;
 
+// `beforeExec`, when given, runs in the parent with the child's pid while the child waits to exec.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1,
-            const EnvChanges& env = {}) {
+            const EnvChanges& env = {}, const std::function<void(pid_t)>& beforeExec = {}) {
+    int hold[2] = {-1, -1};
+    if (beforeExec && pipe(hold) != 0) fail("pipe failed");
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
     if (pid == 0) {
+        if (hold[0] >= 0) {
+            close(hold[1]);
+            char go;
+            if (read(hold[0], &go, 1) != 1) _exit(127);
+            close(hold[0]);
+        }
         for (const auto& [name, value] : env) {
             if (value)
                 setenv(name.c_str(), value, 1);
@@ -101,7 +123,38 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int ke
         _exit(127);
     }
     remember(pid, 0);
+    if (beforeExec) {
+        close(hold[0]);
+        beforeExec(pid);
+        if (write(hold[1], "g", 1) != 1) fail("a child did not wait to exec");
+        close(hold[1]);
+    }
     return pid;
+}
+
+// N loops that keep N processors awake, at the idle priority; each dies with the bench.
+std::vector<pid_t> startLoads(int n) {
+    std::vector<pid_t> loops;
+    const pid_t bench = getpid();
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = fork();
+        if (pid < 0) fail("fork failed");
+        if (pid == 0) {
+            // The bench's own handler would end its Xvfb and the rest along with a loop.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != bench) _exit(0);  // the bench ended before the line above
+            const sched_param none{};
+            if (sched_setscheduler(0, SCHED_IDLE, &none) != 0 && nice(19) < 0) _exit(1);
+            prctl(PR_SET_NAME, "bench-load");  // once at the idle priority
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
+        }
+        remember(pid, 0);
+        loops.push_back(pid);
+    }
+    return loops;
 }
 
 void end(pid_t pid) {
@@ -177,6 +230,75 @@ double statusMiB(pid_t pid, const std::string& key) {
             return kb / 1024;
         }
     return 0;
+}
+
+// --- instructions
+
+// The instructions a program runs, user and kernel, all of its threads: a counter opened on the
+// child before it execs, inherited by every thread it starts. Many virtual machines do not pass
+// the processor's counters on; then `unavailable` says why.
+struct InstructionCounter {
+    int fd = -1;
+
+    static std::string& unavailable() {
+        static std::string why;
+        return why;
+    }
+
+    void open(pid_t pid) {
+        perf_event_attr a{};
+        a.size = sizeof a;
+        a.type = PERF_TYPE_HARDWARE;
+        a.config = PERF_COUNT_HW_INSTRUCTIONS;
+        a.inherit = 1;
+        a.exclude_hv = 1;
+        a.read_format = PERF_FORMAT_TOTAL_TIME_ENABLED | PERF_FORMAT_TOTAL_TIME_RUNNING;
+        fd = int(syscall(SYS_perf_event_open, &a, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
+        if (fd < 0 && unavailable().empty()) {
+            const int error = errno;
+            const std::string paranoid = slurp("/proc/sys/kernel/perf_event_paranoid");
+            unavailable() = std::string("perf_event_open: ") + std::strerror(error) +
+                            (error == ENOENT || error == EOPNOTSUPP
+                                 ? ", the processor's counters are not there (a virtual machine?)"
+                                 : "") +
+                            "; perf_event_paranoid " +
+                            paranoid.substr(0, paranoid.find_first_of("\n"));
+        }
+    }
+
+    // So far, scaled up for the time the counter shared the processor's counters with others.
+    double read() const {
+        std::uint64_t v[3] = {};
+        if (fd < 0 || ::read(fd, v, sizeof v) != sizeof v || v[2] == 0) return NAN;
+        return double(v[0]) * double(v[1]) / double(v[2]);
+    }
+
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+// --- the machine
+
+// The processor's model, its cores and threads.
+std::string machine() {
+    std::istringstream in(slurp("/proc/cpuinfo"));
+    std::string line, model, physical;
+    std::set<std::string> cores;
+    const auto value = [](const std::string& l) {
+        const std::size_t at = l.find_first_not_of(" \t", l.find(':') + 1);
+        return at == std::string::npos ? std::string() : l.substr(at);
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("model name", 0) == 0 && model.empty()) model = value(line);
+        if (line.rfind("physical id", 0) == 0) physical = value(line);
+        if (line.rfind("core id", 0) == 0) cores.insert(physical + "/" + value(line));
+    }
+    const long threads = sysconf(_SC_NPROCESSORS_ONLN);
+    const std::size_t n = cores.empty() ? std::size_t(threads) : cores.size();
+    return (model.empty() ? std::string("an unnamed processor") : model) + ", " +
+           std::to_string(n) + " cores, " + std::to_string(threads) + " threads";
 }
 
 // --- the X side
@@ -355,10 +477,12 @@ using Figures = std::map<std::string, std::vector<double>>;
 
 struct Interval {
     double cpu, xcpu, wakes, preempts;  // per minute, per minute, per second, per second
+    double instructions;                // a tick of 15.625 ms; NAN where they cannot be counted
 };
 
-Interval measure(pid_t pid, pid_t xvfb, double seconds, const std::function<void()>& during = {}) {
-    const double c0 = cpuSeconds(pid), x0 = cpuSeconds(xvfb);
+Interval measure(pid_t pid, pid_t xvfb, const InstructionCounter& counter, double seconds,
+                 const std::function<void()>& during = {}) {
+    const double c0 = cpuSeconds(pid), x0 = cpuSeconds(xvfb), i0 = counter.read();
     const long s0 = wakeUps(pid), p0 = preemptions(pid);
     const Clock::time_point t0 = Clock::now();
     if (during)
@@ -367,13 +491,24 @@ Interval measure(pid_t pid, pid_t xvfb, double seconds, const std::function<void
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
     return {(cpuSeconds(pid) - c0) * 60 / t, (cpuSeconds(xvfb) - x0) * 60 / t,
-            double(wakeUps(pid) - s0) / t, double(preemptions(pid) - p0) / t};
+            double(wakeUps(pid) - s0) / t, double(preemptions(pid) - p0) / t,
+            (counter.read() - i0) / (t * 64)};
+}
+
+void record(Figures& out, const std::string& what, const Interval& i) {
+    out[what + "_cpu"].push_back(i.cpu);
+    out[what + "_xcpu"].push_back(i.xcpu);
+    out[what + "_wakes"].push_back(i.wakes);
+    out[what + "_preempts"].push_back(i.preempts);
+    if (!std::isnan(i.instructions)) out[what + "_instructions"].push_back(i.instructions);
 }
 
 // One launch, measured; returns false if no first frame showed.
 bool run(Session& x, const Subject& s, double seconds, const std::string& logDir, Figures& out) {
     const Clock::time_point start = Clock::now();
-    const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log");
+    InstructionCounter counter;
+    const pid_t pid = spawn({s.program}, logDir + "/" + s.name + ".log", -1, {},
+                            [&](pid_t child) { counter.open(child); });
     Window w = 0;
     double firstMs = -1;
     while (Clock::now() - start < 30s) {
@@ -386,19 +521,16 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
     }
     if (firstMs < 0) {
         end(pid);
+        counter.close();
         return false;
     }
     out["first_ms"].push_back(firstMs);
     x.movePointer(0, 0);  // off the window
     std::this_thread::sleep_for(2s);
 
-    const Interval play = measure(pid, x.xvfb, seconds);
-    out["play_cpu"].push_back(play.cpu);
-    out["play_xcpu"].push_back(play.xcpu);
-    out["play_wakes"].push_back(play.wakes);
-    out["play_preempts"].push_back(play.preempts);
+    record(out, "play", measure(pid, x.xvfb, counter, seconds));
 
-    const Interval swept = measure(pid, x.xvfb, seconds, [&] {
+    const Interval swept = measure(pid, x.xvfb, counter, seconds, [&] {
         const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(seconds));
         Clock::time_point next = Clock::now();
@@ -412,47 +544,47 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
             std::this_thread::sleep_until(next);
         }
     });
-    out["sweep_cpu"].push_back(swept.cpu);
-    out["sweep_xcpu"].push_back(swept.xcpu);
-    out["sweep_wakes"].push_back(swept.wakes);
+    record(out, "sweep", swept);
     x.movePointer(0, 0);
 
     if (s.pauses) {
         x.pressKey(w, XK_p);
         std::this_thread::sleep_for(1s);
-        const Interval paused = measure(pid, x.xvfb, seconds);
+        const Interval paused = measure(pid, x.xvfb, counter, seconds);
         out["pause_cpu"].push_back(paused.cpu);
         out["pause_wakes"].push_back(paused.wakes);
     }
     out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
     end(pid);
+    counter.close();
     return true;
 }
 
 // One launch on weston, measured: ball in play and peak RSS.
 void runOnWayland(const Weston& w, const Subject& s, double seconds, const std::string& logDir,
                   Figures& out) {
+    InstructionCounter counter;
     const std::string log = logDir + "/" + s.name + ".log";
-    const pid_t pid = spawn({s.program}, log, -1, w.environment());
+    const pid_t pid =
+        spawn({s.program}, log, -1, w.environment(), [&](pid_t child) { counter.open(child); });
     std::this_thread::sleep_for(3s);
-    const Interval play = measure(pid, w.pid, seconds);
+    const Interval play = measure(pid, w.pid, counter, seconds);
     // A launch that ended before its figures were read has none: counted, it would pull the
     // medians down unseen.
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
         remember(0, pid);
+        counter.close();
         std::fprintf(
             stderr, "window_bench: %s ended before it was measured (%s %d); its log:\n%s\n",
             s.name.c_str(), WIFEXITED(status) ? "exit" : "signal",
             WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), slurp(log).c_str());
         return;
     }
-    out["play_cpu"].push_back(play.cpu);
-    out["play_xcpu"].push_back(play.xcpu);
-    out["play_wakes"].push_back(play.wakes);
-    out["play_preempts"].push_back(play.preempts);
+    record(out, "play", play);
     out["peak_mib"].push_back(statusMiB(pid, "VmHWM"));
     end(pid);
+    counter.close();
 }
 
 // --- the table
@@ -544,6 +676,15 @@ void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
     std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", "µs a tick, ball in play",
                 cell(f, "%.0f").c_str(), cell(z, "%.0f").c_str(), ratio(z, f).c_str(), "", "",
                 cell(t, "%.0f").c_str(), ratio(t, f).c_str());
+    const Stats fi = get(floor, "play_instructions"), zi = get(e2, "play_instructions"),
+                ti = get(e1, "play_instructions");
+    std::printf("%-30s %-26s %-26s %-6s %-16s %-4s %-26s %s\n", "instructions a tick, in play",
+                cell(fi, "%.0f").c_str(), cell(zi, "%.0f").c_str(), ratio(zi, fi).c_str(),
+                "<= 12000",
+                std::isnan(zi.median) ? ""
+                : zi.median <= 12000  ? "yes"
+                                      : "NO",
+                cell(ti, "%.0f").c_str(), ratio(ti, fi).c_str());
 }
 
 // Each game natively on Wayland beside its own X11 launches of the same runs.
@@ -566,6 +707,7 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
         {"wake-ups/s, ball in play", "play_wakes", "%.1f", "<= 70",
          [](double w, double) { return w <= 70; }},
         {"preemptions/s, ball in play", "play_preempts", "%.1f", "", nullptr},
+        {"instructions a tick, in play", "play_instructions", "%.0f", "", nullptr},
         {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "", nullptr},
     };
     std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
@@ -589,7 +731,7 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
 int usage() {
     std::fprintf(stderr,
                  "usage: window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds "
-                 "S] [--only floor,edition2,edition1,wayland2,wayland1]\n");
+                 "S] [--only floor,edition2,edition1,wayland2,wayland1,browser] [--load N]\n");
     return 2;
 }
 
@@ -598,6 +740,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::map<std::string, std::string> opt{{"--runs", "3"},
                                            {"--seconds", "30"},
+                                           {"--load", "0"},
                                            {"--only", "floor,edition2,edition1,wayland2,wayland1"}};
     for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
     if (argc % 2 == 0 || !opt.count("--floor") || !opt.count("--edition2") ||
@@ -605,7 +748,11 @@ int main(int argc, char** argv) {
         return usage();
     const int runs = std::atoi(opt["--runs"].c_str());
     const double seconds = std::atof(opt["--seconds"].c_str());
-    if (runs < 1 || seconds <= 0) return usage();
+    const std::string& loadArg = opt["--load"];
+    const int load = std::atoi(loadArg.c_str());
+    if (runs < 1 || seconds <= 0 || loadArg.find_first_not_of("0123456789") != std::string::npos ||
+        loadArg.empty() || load > 1024)
+        return usage();
 
     const std::vector<Subject> all = {
         {"floor", "Tegulon floor", opt["--floor"], true, 110, 220, 532},
@@ -616,11 +763,20 @@ int main(int argc, char** argv) {
     };
     // Wayland where weston and Qt's Wayland platform are there.
     const bool wayland = onPath("weston");
+    // The browser is bench/browser_bench.py's; any other name is a mistake.
+    std::set<std::string> only;
+    std::istringstream names(opt["--only"]);
+    for (std::string name; std::getline(names, name, ',');) only.insert(name);
+    only.erase("browser");
     std::vector<Subject> subjects;
     for (const Subject& s : all)
-        if (("," + opt["--only"] + ",").find("," + s.name + ",") != std::string::npos &&
-            (!s.wayland || wayland))
-            subjects.push_back(s);
+        if (only.erase(s.name) && (!s.wayland || wayland)) subjects.push_back(s);
+    if (!only.empty()) {
+        std::fprintf(stderr, "window_bench: nothing called '%s' to measure\n",
+                     only.begin()->c_str());
+        return usage();
+    }
+    if (subjects.empty()) return 0;
 
     const char* tmp = std::getenv("TMPDIR");
     std::string dirTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/window_bench.XXXXXX";
@@ -640,6 +796,7 @@ int main(int argc, char** argv) {
         fail("weston did not start (see " + logDir + "/weston.log)");
     }
     const std::string loadBefore = loadAverage();
+    const std::string processor = machine();
     std::map<std::string, Figures> figures;
     // One launch of each first, not counted: the page cache warm for all.
     for (const Subject& s : subjects) {
@@ -651,6 +808,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(1s);
         end(pid);
     }
+    const std::vector<pid_t> loops = startLoads(load);
     for (int r = 1; r <= runs; ++r)
         for (const Subject& s : subjects) {
             std::fprintf(stderr, "window_bench: run %d of %d, %s: %g s each of play%s%s\n", r, runs,
@@ -667,14 +825,22 @@ int main(int argc, char** argv) {
             }
         }
     const std::string loadAfter = loadAverage();
+    for (const pid_t loop : loops) end(loop);
     w.stop();
     x.stop();
 
-    std::printf(
-        "\nwindow_bench: %d runs of %g s; medians [min..max]; load average %s before, %s "
-        "after; %ld cores\n",
-        runs, seconds, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("\nwindow_bench: %s; load average %s at the start, %s at the end\n",
+                processor.c_str(), loadBefore.c_str(), loadAfter.c_str());
+    if (load)
+        std::printf("%d runs of %g s beside %d busy loops of its own (idle priority); ", runs,
+                    seconds, load);
+    else
+        std::printf("%d runs of %g s; ", runs, seconds);
+    std::printf("medians [min..max]\n");
     printTable(figures["floor"], figures["edition2"], figures["edition1"]);
+    if (!InstructionCounter::unavailable().empty())
+        std::printf("instructions a tick: not available here (%s)\n",
+                    InstructionCounter::unavailable().c_str());
     if (figures.count("wayland2") || figures.count("wayland1"))
         printWaylandTable(figures["edition2"], figures["wayland2"], figures["edition1"],
                           figures["wayland1"]);

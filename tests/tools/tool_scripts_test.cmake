@@ -1,4 +1,5 @@
-# tools/test's two helpers, on ctest's own help and on a log of the run's kinds of ending.
+# The tools' CMake helpers: on ctest's own help, on a log of the run's kinds of ending, on a
+# GoogleTest program's list of its tests.
 #   cmake -DSOURCE=<project> -P tests/tools/tool_scripts_test.cmake
 cmake_minimum_required(VERSION 3.25)
 set(scripts ${SOURCE}/tools/cmake)
@@ -41,3 +42,19 @@ passed only on its second run: Layouts.OfTwoLayoutsTheOneInUseCounts")
 execute_process(COMMAND ${CMAKE_COMMAND} -DLOG=${SOURCE}/no-such.log -P ${scripts}/TestSummary.cmake
                 OUTPUT_VARIABLE summary RESULT_VARIABLE rc)
 expect("no log at all" "${rc}:${summary}" "0:")
+
+# tools/watch's list of full names, from GoogleTest's list of suites with their tests below them.
+execute_process(COMMAND ${CMAKE_COMMAND} -DLIST=${SOURCE}/tests/tools/gtest-list.txt
+                        -P ${scripts}/TestNames.cmake
+                OUTPUT_VARIABLE names OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+expect("the names" "${rc}:${names}" "0:NumberToText.WritesAPointWhateverTheLocale
+NumberToText.KeepsNegativeZero
+Ways/Edition2GameOver.ClickOnEnd/0
+Ways/Edition2GameOver.ClickOnEnd/1")
+execute_process(COMMAND ${CMAKE_COMMAND} -DPROGRAM=${SOURCE}/no-such-program
+                        -P ${scripts}/TestNames.cmake
+                OUTPUT_VARIABLE names ERROR_QUIET RESULT_VARIABLE rc)
+expect("a program that cannot list" "${names}" "")
+if(rc EQUAL 0)
+  message(SEND_ERROR "a program that cannot list: TestNames.cmake ended with 0")
+endif()
