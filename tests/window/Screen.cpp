@@ -119,7 +119,7 @@ std::optional<BallSeen> findBall(const QImage& image) {
     int a = centre.x(), b = centre.x();
     while (grey(a - 1, centre.y())) --a;
     while (grey(b + 1, centre.y())) ++b;
-    return BallSeen{centre, b - a + 1};
+    return BallSeen{centre, b - a + 1, QSize(right - left + 1, bottom - top + 1)};
 }
 
 std::optional<std::pair<int, int>> darkRun(const QImage& image, int row, int darkness) {

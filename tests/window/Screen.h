@@ -16,10 +16,12 @@ namespace xdriver {
 QImage grabScreen(_XDisplay* display, QRect area = {});
 
 // The ball: the grey (128, 128, 128) disc. `centre` is in the image's pixels; `width` the widest
-// grey run through it. The odd grey pixel of a frame or a glyph is not taken for it.
+// grey run through it; `extent` the box around every grey disc's core, no wider than the ball
+// where one ball shows. The odd grey pixel of a frame or a glyph is not taken for it.
 struct BallSeen {
     QPoint centre;
     int width = 0;
+    QSize extent;
 };
 std::optional<BallSeen> findBall(const QImage& image);
 

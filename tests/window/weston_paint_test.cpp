@@ -120,7 +120,9 @@ TEST_F(WestonPaint, Edition1RepaintedByQtAtANewSizeGoesOnShowingTheGame) {
 // Weston stopped for three seconds while the ball plays, as a compositor starved on a loaded
 // machine stops reading: the ticks' requests must wait, not overflow libwayland's buffer, which
 // ends the connection ("Error sending request"). With the socket's send buffer at its least, the
-// buffer would be full within a second.
+// buffer would be full within a second. And none of the boxes painted meanwhile is lost: paused
+// once the compositor reads again, the screen shows one ball, where a box dropped while weston
+// was stopped would leave the ball of an earlier tick beside it.
 TEST_F(WestonPaint, Edition2OutlivesACompositorThatStopsReading) {
     Environment env{{"LD_PRELOAD", TEGULON_SMALL_WAYLAND_SOCKET}};
     if (const auto asan = session.environment()["ASAN_OPTIONS"])
@@ -137,6 +139,20 @@ TEST_F(WestonPaint, Edition2OutlivesACompositorThatStopsReading) {
     saveShot(grabScreen(session.display()), "weston-read-again");
     EXPECT_TRUE(game.running()) << game.output();
     EXPECT_EQ(game.output().find("Error sending request"), std::string::npos) << game.output();
+
+    // Alien(0) at 600, 840 twips, its fill a pixel inside its border; the keys go where the
+    // pointer is.
+    const std::optional<QPoint> wall = wallCorner(grabScreen(session.display()));
+    ASSERT_TRUE(wall);
+    input.moveTo(*wall - QPoint(px(600) + 1, px(840) + 1) + QPoint(300, 455));
+    std::this_thread::sleep_for(300ms);
+    input.tap("p");
+    ASSERT_TRUE(waitUntil([&] { return ballPlaces(3) == 1; }, 10s)) << "the pause never held";
+    const QImage paused = grabScreen(session.display());
+    const std::optional<BallSeen> ball = findBall(paused);
+    ASSERT_TRUE(ball) << saveShot(paused, "weston-paused-no-ball");
+    EXPECT_LE(ball->extent.width(), ball->width) << saveShot(paused, "weston-paused-two-balls");
+    EXPECT_LE(ball->extent.height(), ball->width) << saveShot(paused, "weston-paused-two-balls");
 }
 
 // The other way out: the game played to its end, Form1 hidden (Qt destroys its surface, and ours
