@@ -544,7 +544,8 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
         {"server CPU s/min, ball in play", "play_xcpu", "%.3f", "", nullptr},
         {"wake-ups/s, ball in play", "play_wakes", "%.1f", "<= 70",
          [](double w, double) { return w <= 70; }},
-        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "", nullptr},
+        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "<= 1.5x X11",
+         [](double, double r) { return r <= 1.5; }},
     };
     std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
     std::printf("%-30s %-26s %-26s %-6s %-4s %-26s %-26s %-6s %-4s %s\n", "figure",
