@@ -708,7 +708,8 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
          [](double w, double) { return w <= 70; }},
         {"preemptions/s, ball in play", "play_preempts", "%.1f", "", nullptr},
         {"instructions a tick, in play", "play_instructions", "%.0f", "", nullptr},
-        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "", nullptr},
+        {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "<= 1.5x X11",
+         [](double, double r) { return r <= 1.5; }},
     };
     std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
     std::printf("%-30s %-26s %-26s %-6s %-4s %-26s %-26s %-6s %-4s %s\n", "figure",

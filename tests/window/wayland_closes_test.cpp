@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -117,6 +118,41 @@ TEST_P(WaylandCloses, EveryCloseEndsTheProgramWithZero) {
         if (neverCame) break;
     }
     EXPECT_EQ(ended, closes) << nameOf(GetParam()) << ":\n" << failures;
+}
+
+// Who draws edition 2's frame: where the compositor answers Qt's toplevel with server-side
+// decorations (sway, kwin) Qt draws no title bar, its window's first buffer the client area's
+// 659x548; under mutter, which offers no xdg-decoration, Qt's title bar is drawn into it (665x581).
+// Qt 6.4 is told before it starts when the compositor will draw the frame (so that it loads no EGL
+// for its title bar): a wrong guess would show here as a window with no frame at all. (Smaller
+// buffers are not the window's: the icons Qt 6.11 sends and the one Qt 6.4 makes to see that it
+// can paint; the sub-surface's, the client area's size, comes after Qt's first paint.)
+TEST_P(WaylandCloses, TheFrameIsDrawnByWhoeverDrewItBefore) {
+    WaylandDesktop desktop(GetParam());
+    if (!desktop.missing().empty()) GTEST_SKIP() << desktop.missing();
+    Process game = desktop.start({programPath(Edition::Two)}, "frame");
+    static const std::regex buffer(R"(create_buffer\(new id wl_buffer[@#]\d+, \d+, (\d+), (\d+),)");
+    static const std::regex mode(R"(zxdg_toplevel_decoration_v1[@#]\d+\.configure\((\d)\))");
+    const auto firstWindowBuffer = [&]() -> std::string {
+        const std::string out = game.output();
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), buffer);
+             it != std::sregex_iterator(); ++it)
+            if (std::stoi((*it)[1]) >= 300) return (*it)[1].str() + "x" + (*it)[2].str();
+        return "";
+    };
+    ASSERT_TRUE(waitUntil([&] { return !firstWindowBuffer().empty(); }, 30s)) << game.output();
+    std::string lastMode;
+    const std::string out = game.output();
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), mode); it != std::sregex_iterator();
+         ++it)
+        lastMode = (*it)[1];
+    const bool compositorFrames = GetParam() != Compositor::Mutter;
+    EXPECT_EQ(lastMode, compositorFrames ? "2" : "") << "the window's decoration mode";
+    EXPECT_EQ(firstWindowBuffer(), compositorFrames ? "659x548" : "665x581");
+    ASSERT_TRUE(waitUntil([&] { return traceShowsConfigured(game.output()); }, 30s));
+    EXPECT_EQ(ownLines(game.output()), "") << "no warnings";
+    EXPECT_TRUE(desktop.close(game.pid()));
+    EXPECT_EQ(game.waitExit(20s), 0);
 }
 
 // The traces as each libwayland writes them: up to 1.22 (Debian 12) and from 1.23 (Debian 13) on.

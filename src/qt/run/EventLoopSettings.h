@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "qt/run/DesktopServices.h"
+#include "qt/wayland/WaylandFrames.h"
 
 namespace qt {
 
@@ -12,6 +13,7 @@ namespace qt {
 // in main, before QApplication.
 inline void settleEventLoop() {
     choosePlatform();
+    leaveFramesToTheCompositor();
     // Each tick sends the ball's old and new box, a few kilobytes: in the request itself they cost
     // less than a shared-memory image, whose completion the server reports back and the program
     // must read before it paints again.
