@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/Paint.h"
@@ -17,8 +18,8 @@ struct WindowLook {
 };
 
 // What the web host asks of the page: windows as boxes in it, drawing on each window's client area
-// in logical pixels (the canvas), and one wake-up timer. The browser's side is PageBridge; tests
-// record it.
+// in logical pixels (the canvas), and one wake-up timer. The browser's side is browserPage();
+// tests record it.
 class Page : public host::Canvas {
 public:
     virtual ~Page() = default;
@@ -44,5 +45,8 @@ public:
     // The program has ended; `error` is empty when it ended as programs do.
     virtual void ended(const std::string& program, const std::string& error) = 0;
 };
+
+// The page's script in the browser (PageBridge.cpp).
+std::unique_ptr<Page> browserPage();
 
 }  // namespace web

@@ -131,48 +131,40 @@ void WebHost::pointer(int windowId, PointerPhase phase, int button, int buttons,
                       double x, double y, bool finger, double fingerSize) {
     Window* w = find(windowId);
     if (!w) return;
-    tk::Form* form = &w->form();
-    float tx = float(x * tk::twipsPerPixel), ty = float(y * tk::twipsPerPixel);
+    using Kind = host::InputEvent::Kind;
+    constexpr Kind kinds[] = {Kind::Press, Kind::Move, Kind::Release};  // by PointerPhase
+    constexpr float k = tk::twipsPerPixel;
+    host::InputEvent e{&w->form(), kinds[int(phase)], button, buttons, shift};
+    e.x = float(x * k), e.y = float(y * k);
     if (finger) {
         if (phase == PointerPhase::Down) {
-            w->fingerButton = buttonForFinger(*form, tx, ty, float(fingerSize * tk::twipsPerPixel));
+            w->fingerButton = buttonForFinger(*e.form, e.x, e.y, float(fingerSize * k));
             w->fingerDx = w->fingerDy = 0;
             if (w->fingerButton) {
                 // Landed beside it: the gesture is moved onto the button's nearest point, one
                 // twip inside, so that the toolkit presses what is under it.
                 const tk::RectF& b = w->fingerButton->bounds();
-                w->fingerDx = std::clamp(tx, b.left + 1, std::max(b.left + 1, b.right() - 1)) - tx;
-                w->fingerDy = std::clamp(ty, b.top + 1, std::max(b.top + 1, b.bottom() - 1)) - ty;
+                w->fingerDx =
+                    std::clamp(e.x, b.left + 1, std::max(b.left + 1, b.right() - 1)) - e.x;
+                w->fingerDy = std::clamp(e.y, b.top + 1, std::max(b.top + 1, b.bottom() - 1)) - e.y;
             }
         }
         if (!w->fingerButton) {
             // No button, no Shift: a finger can hold neither, and a held button would change
             // the pace.
-            deliver([=] { form->pointerMove(0, 0, tx, ty); });
+            e = {e.form, Kind::Move, 0, 0, 0, e.x, e.y};
+            deliver([e] { host::deliver(e); });
             return;
         }
-        tx += w->fingerDx;
-        ty += w->fingerDy;
-        button = tk::leftButton;
-        buttons = phase == PointerPhase::Up ? 0 : tk::leftButton;
-        shift = 0;
+        e.x += w->fingerDx;
+        e.y += w->fingerDy;
+        e.code = tk::leftButton;
+        e.buttons = phase == PointerPhase::Up ? 0 : tk::leftButton;
+        e.shift = 0;
+        if (phase == PointerPhase::Up) w->fingerButton = nullptr;
     }
-    using Kind = host::InputEvent::Kind;
-    switch (phase) {
-        case PointerPhase::Down:
-            w->pointer(Kind::Press, button, buttons, tx, ty);
-            deliver([=] { form->pointerPress(button, buttons, shift, tx, ty); });
-            break;
-        case PointerPhase::Move:
-            w->pointer(Kind::Move, button, buttons, tx, ty);
-            deliver([=] { form->pointerMove(buttons, shift, tx, ty); });
-            break;
-        case PointerPhase::Up:
-            w->pointer(Kind::Release, button, buttons, tx, ty);
-            deliver([=] { form->pointerRelease(button, buttons, shift, tx, ty); });
-            if (finger) w->fingerButton = nullptr;
-            break;
-    }
+    w->pointer(e.kind, e.code, e.buttons, e.x, e.y);
+    deliver([e] { host::deliver(e); });
 }
 
 void WebHost::closeRequested(int windowId) {

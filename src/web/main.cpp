@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "KeyCodes.h"
-#include "PageBridge.h"
 #include "WebHost.h"
 #include "edition1/Form1.h"
 #include "edition2/Program.h"
@@ -16,7 +15,7 @@ namespace {
 // One program a page: playing again loads the page again, as a desktop program starts afresh.
 struct Running {
     tk::Application app;
-    web::PageBridge page;
+    std::unique_ptr<web::Page> page = web::browserPage();
     std::unique_ptr<web::WebHost> host;
     std::unique_ptr<edition2::Program> edition2;
     std::unique_ptr<edition1::Form1> edition1;
@@ -36,7 +35,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tegulon_start(int edition) {
     if (running) return -1;
     running = new Running;  // lives as long as the page
-    running->host = std::make_unique<web::WebHost>(running->app, running->page,
+    running->host = std::make_unique<web::WebHost>(running->app, *running->page,
                                                    edition == 1 ? "Tegulon" : "ZorviksTegulon");
     if (edition == 1) {
         running->edition1 = std::make_unique<edition1::Form1>(running->app);

@@ -29,6 +29,7 @@ const tegulonPage = (() => {
   const desk = () => document.getElementById('desk');
   const css = (c) => '#' + (c >>> 0).toString(16).padStart(6, '0');
   const ratio = () => window.devicePixelRatio || 1;
+  const element = (tag, className) => Object.assign(document.createElement(tag), {className});
 
   function say(text, links) {
     const status = document.getElementById('status');
@@ -45,19 +46,15 @@ const tegulonPage = (() => {
   // --- windows
 
   function makeWindow(id, caption, resizable, centred) {
-    const el = document.createElement('div');
-    el.className = 'window';
+    const el = element('div', 'window');
     el.dataset.id = id;
-    const bar = document.createElement('div');
-    bar.className = 'caption';
-    const title = document.createElement('span');
-    title.className = 'title';
+    const bar = element('div', 'caption');
+    const title = element('span', 'title');
     title.textContent = caption;
     bar.append(title);
     const w = {id, el, bar, resizable, centred, state: 0, width: 0, height: 0, placed: false};
     const addButton = (name, label, action) => {
-      const b = document.createElement('button');
-      b.className = name;
+      const b = element('button', name);
       b.title = label;
       b.setAttribute('aria-label', label);
       b.addEventListener('pointerdown', (e) => e.stopPropagation());
@@ -86,21 +83,17 @@ const tegulonPage = (() => {
   // A window larger than the page (a phone's) is shown smaller, whole: the program still sees its
   // own size, and the canvas keeps a pixel for every device pixel.
   function fit(w) {
-    const d = desk();
-    const outerWidth = w.width + 2 * frameWidth, frameHeight = w.height + 2 * frameWidth;
-    const caption = captionOnPage();
-    let k = 1;
-    if (w.state !== 2) {
-      // The caption keeps its size on the page at a finger's size: only the rest is scaled.
-      k = fingerSized() ? Math.min(1, d.clientWidth / outerWidth, (d.clientHeight - caption) / frameHeight)
-                        : Math.min(1, d.clientWidth / outerWidth, d.clientHeight / (frameHeight + caption));
-    }
+    const d = desk(), finger = fingerSized();
+    // At a finger's size the caption keeps its size on the page: only the rest is scaled.
+    const fixed = finger ? fingerSize : 0;
+    const outerWidth = w.width + 2 * frameWidth;
+    const scaledHeight = w.height + 2 * frameWidth + (finger ? 0 : captionHeight);
+    const k = w.state === 2 ? 1 : Math.min(1, d.clientWidth / outerWidth, (d.clientHeight - fixed) / scaledHeight);
     w.scale = k > 0 ? k : 1;
     w.el.style.transform = w.scale < 1 ? `scale(${w.scale})` : '';
-    w.el.classList.toggle('finger', fingerSized());
-    w.el.style.setProperty('--unscale', fingerSized() ? String(1 / w.scale) : '1');
-    return fingerSized() ? [outerWidth * w.scale, frameHeight * w.scale + caption]
-                         : [outerWidth * w.scale, (frameHeight + caption) * w.scale];
+    w.el.classList.toggle('finger', finger);
+    w.el.style.setProperty('--unscale', finger ? String(1 / w.scale) : '1');
+    return [outerWidth * w.scale, scaledHeight * w.scale + fixed];
   }
 
   function centre(w, outerWidth, outerHeight) {
@@ -168,19 +161,23 @@ const tegulonPage = (() => {
     w.el.style.zIndex = ++topZ;
   }
 
+  // A maximised window's client area: the page's, less the frame.
+  const maximisedSize = () => [desk().clientWidth - 2 * frameWidth,
+                               desk().clientHeight - captionOnPage() - 2 * frameWidth];
+
   // 0 normal, 1 minimised, 2 maximised, as the program's window state counts them.
   function setState(w, state) {
     if (state === w.state) return;
-    if (w.state === 2) { w.left = w.saved.left; w.top = w.saved.top; position(w); }
     const restored = w.state === 2;
-    let width = w.state === 2 ? w.saved.width : w.width;
-    let height = w.state === 2 ? w.saved.height : w.height;
-    if (state === 2) {
+    let width = w.width, height = w.height;
+    if (restored) {
+      ({left: w.left, top: w.top, width, height} = w.saved);
+      position(w);
+    } else if (state === 2) {
       w.saved = {left: w.left, top: w.top, width: w.width, height: w.height};
       w.left = w.top = 0;
       position(w);
-      width = desk().clientWidth - 2 * frameWidth;
-      height = desk().clientHeight - captionOnPage() - 2 * frameWidth;
+      [width, height] = maximisedSize();
     }
     w.state = state;
     w.el.classList.toggle('minimised', state === 1);
@@ -259,8 +256,7 @@ const tegulonPage = (() => {
       report(0, e);
     });
     c.addEventListener('pointermove', (e) => report(1, e));
-    c.addEventListener('pointerup', (e) => report(2, e));
-    c.addEventListener('pointercancel', (e) => report(2, e));
+    for (const type of ['pointerup', 'pointercancel']) c.addEventListener(type, (e) => report(2, e));
     c.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
@@ -306,6 +302,14 @@ const tegulonPage = (() => {
     const ctx = windows.get(id).ctx;
     ctx.fillStyle = css(colour);
     ctx.fillRect(left, top, width, height);
+  }
+
+  // What follows is drawn inside the box, until ctx.restore().
+  function clipTo(ctx, left, top, width, height) {
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(left, top, width, height);
+    ctx.clip();
   }
 
   // A rounded rectangle's path, where the browser's canvas has no roundRect of its own.
@@ -356,10 +360,7 @@ const tegulonPage = (() => {
 
   function text(id, left, top, width, height, caption, size, fore, back) {
     const ctx = windows.get(id).ctx;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(left, top, width, height);
-    ctx.clip();
+    clipTo(ctx, left, top, width, height);
     ctx.fillStyle = css(back);
     ctx.fillRect(left, top, width, height);
     const font = `${size}px ${labelFace}`;
@@ -375,10 +376,7 @@ const tegulonPage = (() => {
   // held, the focus shown in the highlight colour.
   function button(id, left, top, width, height, caption, size, pressed, focused) {
     const ctx = windows.get(id).ctx;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(left, top, width, height);
-    ctx.clip();
+    clipTo(ctx, left, top, width, height);
     const g = ctx.createLinearGradient(0, top, 0, top + height);
     g.addColorStop(0, pressed ? '#d6d6d6' : '#f7f7f7');
     g.addColorStop(1, pressed ? '#dedede' : '#e6e6e6');
@@ -425,15 +423,10 @@ const tegulonPage = (() => {
     setClient(windows.get(id), width, height);
   }
 
-  // One paint a frame, however much input came since the last.
-  let frameAsked = false;
+  // One paint a frame, however much input came since the last: the program asks once a frame.
   let paintedTicks = 0;
   function requestFrame() {
-    if (frameAsked) return;
-    frameAsked = true;
     requestAnimationFrame(() => {
-      frameAsked = false;
-      if (!api) return;
       api.paintFrame();
       paintedTicks = api.ticks();
     });
@@ -473,18 +466,13 @@ const tegulonPage = (() => {
   }
 
   function start(module) {
+    // The program's calls (main.cpp): numbers go as they are, only the key's strings are copied.
     api = {
-      start: module.cwrap('tegulon_start', 'number', ['number']),
-      wake: module.cwrap('tegulon_wake', null, []),
+      start: module._tegulon_start, wake: module._tegulon_wake, pointer: module._tegulon_pointer,
+      close: module._tegulon_close, frame: module._tegulon_frame, repaint: module._tegulon_repaint,
+      paintFrame: module._tegulon_paint_frame, ticks: module._tegulon_ticks,
       key: module.cwrap('tegulon_key', 'number',
                         ['number', 'number', 'string', 'string', 'number', 'number', 'number', 'number', 'number']),
-      pointer: module.cwrap('tegulon_pointer', null,
-                            ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number']),
-      close: module.cwrap('tegulon_close', null, ['number']),
-      frame: module.cwrap('tegulon_frame', null, ['number', 'number', 'number', 'number']),
-      repaint: module.cwrap('tegulon_repaint', null, []),
-      paintFrame: module.cwrap('tegulon_paint_frame', null, []),
-      ticks: module.cwrap('tegulon_ticks', 'number', []),
     };
     document.addEventListener('keydown', keyDown);
     // A maximised window follows the page's size, as one follows the screen's.
@@ -494,8 +482,7 @@ const tegulonPage = (() => {
       for (const w of windows.values()) {
         if (w.el.hidden) continue;
         if (w.state === 2) {
-          api.frame(w.id, 2, desk().clientWidth - 2 * frameWidth,
-                    desk().clientHeight - captionOnPage() - 2 * frameWidth);
+          api.frame(w.id, 2, ...maximisedSize());
         } else {
           const before = w.scale;
           keepInside(w);
