@@ -10,14 +10,16 @@
 // launched on it too, alternating with their X11 launches in the same runs: ball in play (CPU,
 // weston's CPU, wake-ups) and peak RSS, next to the same game's X11 figures. Headless weston has
 // no seat, so no sweep and no pause there, and no grab: measuring starts 3 s after the launch.
+// The same on a private mutter, headless with a virtual monitor and a session bus of its own,
+// where mutter is installed (mutter2, mutter1).
 // It prints the machine (processor, cores, the load average at the start), then medians
 // [min..max] with the ratios to the floor and the targets, and the instructions a tick where the
 // processor's counters can be read. A benchmark, not a test: nothing fails on a figure.
 //
 //   window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds S] [--only LIST]
 //                [--load N]
-//   (LIST of floor, edition2, edition1, wayland2, wayland1; browser, bench/browser_bench.py's, is
-//   passed over)
+//   (LIST of floor, edition2, edition1, wayland2, wayland1, mutter2, mutter1; browser,
+//   bench/browser_bench.py's, is passed over)
 // --load N runs N busy loops of its own through the measured runs: on an idle machine each tick
 // also pays for waking a sleeping processor, which is most of the floor's tick; beside the loops
 // the processors stay awake and the figures show the programs' own work. The loops run at the idle
@@ -430,6 +432,7 @@ struct Subject {
     bool pauses;
     int sweepLeft, sweepRight, sweepY;  // a label's row, in window coordinates
     bool wayland = false;               // on weston, natively
+    bool mutter = false;                // on mutter instead
 };
 
 // A private weston, headless, for the Wayland launches.
@@ -460,6 +463,53 @@ struct Weston {
         return {{"WAYLAND_DISPLAY", socket.c_str()},
                 {"QT_QPA_PLATFORM", "wayland"},
                 {"XDG_SESSION_TYPE", "wayland"},
+                {"DISPLAY", nullptr}};
+    }
+};
+
+// A private mutter, headless, on a session bus of its own, as a GNOME session has one.
+struct Mutter {
+    pid_t pid = 0, bus = 0;
+    std::string socket, busAddress, home;
+
+    bool start(const std::string& logDir) {
+        socket = "window-bench-mutter-" + std::to_string(getpid());
+        const std::string path = logDir + "/bus";
+        busAddress = "unix:path=" + path;
+        home = logDir;
+        bus = spawn({"dbus-daemon", "--session", "--nofork", "--address=" + busAddress},
+                    logDir + "/dbus.log");
+        if (!waitFor(path)) return false;
+        pid = spawn({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display=" + socket,
+                     "--virtual-monitor", "1280x1024"},
+                    logDir + "/mutter.log", -1,
+                    {{"DBUS_SESSION_BUS_ADDRESS", busAddress.c_str()},
+                     {"HOME", home.c_str()},
+                     {"WAYLAND_DISPLAY", nullptr},
+                     {"DISPLAY", nullptr}});
+        return waitFor(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + socket);
+    }
+
+    static bool waitFor(const std::string& path) {
+        for (int i = 0; i < 300; ++i) {
+            struct stat st;
+            if (stat(path.c_str(), &st) == 0) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    void stop() {
+        end(pid);
+        end(bus);
+        pid = bus = 0;
+    }
+
+    EnvChanges environment() const {
+        return {{"WAYLAND_DISPLAY", socket.c_str()},
+                {"QT_QPA_PLATFORM", "wayland"},
+                {"XDG_SESSION_TYPE", "wayland"},
+                {"DBUS_SESSION_BUS_ADDRESS", busAddress.c_str()},
                 {"DISPLAY", nullptr}};
     }
 };
@@ -560,15 +610,14 @@ bool run(Session& x, const Subject& s, double seconds, const std::string& logDir
     return true;
 }
 
-// One launch on weston, measured: ball in play and peak RSS.
-void runOnWayland(const Weston& w, const Subject& s, double seconds, const std::string& logDir,
-                  Figures& out) {
+// One launch on a compositor (weston, mutter), measured: ball in play and peak RSS.
+void runOnWayland(pid_t server, const EnvChanges& env, const Subject& s, double seconds,
+                  const std::string& logDir, Figures& out) {
     InstructionCounter counter;
     const std::string log = logDir + "/" + s.name + ".log";
-    const pid_t pid =
-        spawn({s.program}, log, -1, w.environment(), [&](pid_t child) { counter.open(child); });
+    const pid_t pid = spawn({s.program}, log, -1, env, [&](pid_t child) { counter.open(child); });
     std::this_thread::sleep_for(3s);
-    const Interval play = measure(pid, w.pid, counter, seconds);
+    const Interval play = measure(pid, server, counter, seconds);
     // A launch that ended before its figures were read has none: counted, it would pull the
     // medians down unseen.
     int status = 0;
@@ -688,7 +737,8 @@ void printTable(const Figures& floor, const Figures& e2, const Figures& e1) {
 }
 
 // Each game natively on Wayland beside its own X11 launches of the same runs.
-void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, const Figures& w1) {
+void printWaylandTable(const char* compositor, const Figures& x2, const Figures& w2,
+                       const Figures& x1, const Figures& w1) {
     const auto get = [](const Figures& f, const char* k) {
         const auto it = f.find(k);
         return it == f.end() ? Stats{} : stats(it->second);
@@ -711,7 +761,8 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
         {"peak RSS MiB (VmHWM)", "peak_mib", "%.1f", "<= 1.5x X11",
          [](double, double r) { return r <= 1.5; }},
     };
-    std::printf("\nOn Wayland (weston headless; server CPU: weston's, beside Xvfb's)\n");
+    std::printf("\nOn Wayland (%s headless; server CPU: %s's, beside Xvfb's)\n", compositor,
+                compositor);
     std::printf("%-30s %-26s %-26s %-6s %-4s %-26s %-26s %-6s %-4s %s\n", "figure",
                 "ZorviksTegulon X11", "ZorviksTegulon Wayland", "/X11", "met", "Tegulon X11",
                 "Tegulon Wayland", "/X11", "met", "target");
@@ -732,7 +783,8 @@ void printWaylandTable(const Figures& x2, const Figures& w2, const Figures& x1, 
 int usage() {
     std::fprintf(stderr,
                  "usage: window_bench --floor F --edition2 Z --edition1 T [--runs N] [--seconds "
-                 "S] [--only floor,edition2,edition1,wayland2,wayland1,browser] [--load N]\n");
+                 "S] [--only floor,edition2,edition1,wayland2,wayland1,mutter2,mutter1,browser] "
+                 "[--load N]\n");
     return 2;
 }
 
@@ -742,7 +794,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> opt{{"--runs", "3"},
                                            {"--seconds", "30"},
                                            {"--load", "0"},
-                                           {"--only", "floor,edition2,edition1,wayland2,wayland1"}};
+                                           {"--only",
+                                            "floor,edition2,edition1,wayland2,wayland1,mutter2,"
+                                            "mutter1"}};
     for (int i = 1; i + 1 < argc; i += 2) opt[argv[i]] = argv[i + 1];
     if (argc % 2 == 0 || !opt.count("--floor") || !opt.count("--edition2") ||
         !opt.count("--edition1"))
@@ -761,9 +815,11 @@ int main(int argc, char** argv) {
         {"edition1", "Form1", opt["--edition1"], false, 610, 645, 468},
         {"wayland2", "", opt["--edition2"], false, 0, 0, 0, true},
         {"wayland1", "", opt["--edition1"], false, 0, 0, 0, true},
+        {"mutter2", "", opt["--edition2"], false, 0, 0, 0, true, true},
+        {"mutter1", "", opt["--edition1"], false, 0, 0, 0, true, true},
     };
-    // Wayland where weston and Qt's Wayland platform are there.
-    const bool wayland = onPath("weston");
+    // Wayland where weston (mutter) and Qt's Wayland platform are there.
+    const bool wayland = onPath("weston"), mutter = onPath("mutter") && onPath("dbus-daemon");
     // The browser is bench/browser_bench.py's; any other name is a mistake.
     std::set<std::string> only;
     std::istringstream names(opt["--only"]);
@@ -771,7 +827,8 @@ int main(int argc, char** argv) {
     only.erase("browser");
     std::vector<Subject> subjects;
     for (const Subject& s : all)
-        if (only.erase(s.name) && (!s.wayland || wayland)) subjects.push_back(s);
+        if (only.erase(s.name) && (!s.wayland || (s.mutter ? mutter : wayland)))
+            subjects.push_back(s);
     if (!only.empty()) {
         std::fprintf(stderr, "window_bench: nothing called '%s' to measure\n",
                      only.begin()->c_str());
@@ -791,10 +848,19 @@ int main(int argc, char** argv) {
     Session x;
     x.start(logDir);
     Weston w;
-    if (std::any_of(subjects.begin(), subjects.end(), [](const Subject& s) { return s.wayland; }) &&
+    if (std::any_of(subjects.begin(), subjects.end(),
+                    [](const Subject& s) { return s.wayland && !s.mutter; }) &&
         !w.start(logDir)) {
         x.stop();
         fail("weston did not start (see " + logDir + "/weston.log)");
+    }
+    Mutter m;
+    if (std::any_of(subjects.begin(), subjects.end(), [](const Subject& s) { return s.mutter; }) &&
+        !m.start(logDir)) {
+        m.stop();
+        w.stop();
+        x.stop();
+        fail("mutter did not start (see " + logDir + "/mutter.log)");
     }
     const std::string loadBefore = loadAverage();
     const std::string processor = machine();
@@ -816,10 +882,14 @@ int main(int argc, char** argv) {
                          s.name.c_str(), seconds, s.wayland ? "" : ", sweep",
                          s.pauses ? ", pause" : "");
             if (s.wayland) {
-                runOnWayland(w, s, seconds, logDir, figures[s.name]);
+                if (s.mutter)
+                    runOnWayland(m.pid, m.environment(), s, seconds, logDir, figures[s.name]);
+                else
+                    runOnWayland(w.pid, w.environment(), s, seconds, logDir, figures[s.name]);
                 continue;
             }
             if (!run(x, s, seconds, logDir, figures[s.name])) {
+                m.stop();
                 w.stop();
                 x.stop();
                 fail(s.name + " showed no first frame (see " + logDir + ")");
@@ -827,6 +897,7 @@ int main(int argc, char** argv) {
         }
     const std::string loadAfter = loadAverage();
     for (const pid_t loop : loops) end(loop);
+    m.stop();
     w.stop();
     x.stop();
 
@@ -843,7 +914,10 @@ int main(int argc, char** argv) {
         std::printf("instructions a tick: not available here (%s)\n",
                     InstructionCounter::unavailable().c_str());
     if (figures.count("wayland2") || figures.count("wayland1"))
-        printWaylandTable(figures["edition2"], figures["wayland2"], figures["edition1"],
+        printWaylandTable("weston", figures["edition2"], figures["wayland2"], figures["edition1"],
                           figures["wayland1"]);
+    if (figures.count("mutter2") || figures.count("mutter1"))
+        printWaylandTable("mutter", figures["edition2"], figures["mutter2"], figures["edition1"],
+                          figures["mutter1"]);
     return 0;
 }

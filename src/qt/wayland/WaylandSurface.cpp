@@ -67,6 +67,8 @@ struct WaylandSurface::Buffer {
     QSize size;  // device pixels
     int stride = 0;
     int scale = 1;
+    bool attached = false;
+    bool released = false;  // since it was last attached
     ~Buffer() {
         if (buffer) wl_buffer_destroy(buffer);
         if (pixels) munmap(pixels, bytes);
@@ -93,6 +95,9 @@ struct WaylandSurface::Buffer {
                                               WL_SHM_FORMAT_XRGB8888);
         wl_shm_pool_destroy(pool);  // the buffer keeps the memory
         close(fd);
+        static const wl_buffer_listener listener{
+            [](void* self, wl_buffer*) { static_cast<Buffer*>(self)->released = true; }};
+        wl_buffer_add_listener(b->buffer, &listener, b.get());
         return b;
     }
 };
@@ -148,6 +153,8 @@ void WaylandSurface::global(void* self, wl_registry* registry, std::uint32_t nam
             wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     else if (i == wl_shm_interface.name && !me->shm_)
         me->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    else if (i == "gtk_shell1")  // mutter's own
+        me->mutter_ = true;
 }
 
 bool WaylandSurface::paint(QImage& image, const QRegion& boxes,
@@ -334,10 +341,16 @@ void WaylandSurface::show(const QImage& image, QRegion boxes) {
                         image.constScanLine(y) + r.x() * 4, rowBytes);
     }
     if (device.isEmpty()) return;
-    // The same buffer again, every time: weston and kwin hold a buffer until another one comes,
-    // and would answer each other one with a release; sway and mutter copy it at once and have
-    // let go of it already. A damage without an attach is not read again by weston.
-    wl_surface_attach(surface_, buffer_->buffer, 0, 0);
+    // The same buffer again: weston, kwin and sway hold a buffer until another one comes, and
+    // would answer each other one with a release; a damage without an attach is not read again
+    // by weston. Mutter copies the buffer at the commit and answers each attach with a release,
+    // which wakes Qt's two Wayland threads and the main thread; it reads a damage from the
+    // buffer it was last given, so once it has let go of ours, ours is not attached again.
+    if (!buffer_->attached || !(mutter_ && buffer_->released)) {
+        wl_surface_attach(surface_, buffer_->buffer, 0, 0);
+        buffer_->attached = true;
+        buffer_->released = false;
+    }
     // After a hold the boxes of many ticks: one damage around them, well inside libwayland's
     // buffer.
     const QRegion damage = device.rectCount() > maxDamageBoxes ? device.boundingRect() : device;

@@ -38,12 +38,13 @@ std::optional<QPoint> placeInMapping(const QImage& image);
 // (Qt 6.8 and later bring into them only what Qt painted itself, 6.9 and later only when they go
 // on the screen), so when Qt paints again it paints it all.
 //
-// One buffer, attached again with each tick's boxes damaged. Weston and kwin keep a buffer until
-// another one is attached and answer each other one with a release: a wake-up of Qt's two Wayland
-// threads and the main thread, at every tick, which a second buffer would cost. So ours is
-// written while the compositor may hold it; the price: a repaint of the compositor that reads a
-// box while it is being written shows half of it, for one frame. Sway and mutter copy the buffer
-// at the commit and let go of it at once.
+// One buffer, attached again with each tick's boxes damaged. Weston, kwin and sway keep a buffer
+// until another one is attached and answer each other one with a release: a wake-up of Qt's two
+// Wayland threads and the main thread, at every tick, which a second buffer would cost. So ours
+// is written while the compositor may hold it; the price: a repaint of the compositor that reads
+// a box while it is being written shows half of it, for one frame. Mutter copies the buffer at
+// the commit and lets go of it at once, and reads later damages from it without an attach: there
+// ours is attached once.
 //
 // None with QT_SCALE_FACTOR, or where the compositor lacks a piece; none for a while where Qt's
 // image is not what this relies on (a fractional scale, a title bar of another kind): Qt's
@@ -105,6 +106,7 @@ private:
     bool wholeQueued_ = false;
     bool catchUpQueued_ = false;
     bool placed_ = false;
+    bool mutter_ = false;                 // its global seen
     bool paintedSinceQt_ = false;         // into Qt's image, since Qt last painted
     const uchar* checkedBits_ = nullptr;  // the image fits() last looked at, and what it saw
     QSize checkedSize_;
