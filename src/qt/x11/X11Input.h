@@ -84,7 +84,6 @@ private:
     std::vector<Watched> watched_;
     std::vector<GivenBack> toGiveBack_;  // windows whose input Qt has yet to take again
     bool reading_ = false;
-    bool came_ = false;   // input, in this read
     bool woken_ = false;  // the socket's news woke the program
     bool broken_ = false;
 };
