@@ -41,15 +41,9 @@ public:
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
 
-    // Takes `window`'s input from Qt from now on: once its native window exists, and again if Qt
-    // made it anew.
+    // The face's watch, read and setPaced (WindowSystem), on this connection.
     void watch(QWidget& window, tk::Form& form);
-
-    // Puts everything that has come on the queue, in order. Calls nothing of the toolkit's:
-    // whoever reads delivers afterwards.
     void read();
-
-    // True while the clock wakes again within a quantum: what comes can wait for it.
     void setPaced(bool paced);
 
 private:
