@@ -123,14 +123,12 @@ private:
     // picture keeps the shape's place within a device pixel, and is drawn by drawShape() itself
     // shifted by whole device pixels, so every pixel is the same.
     void shapeOnBackground(const tk::Shape& s) {
-        const QRectF box = toPixels(s.bounds());
-        if (box.width() <= 0 || box.height() <= 0) return;
-        const std::optional<Placement> at = placement(box);
-        if (!at || std::max(box.width(), box.height()) > largestPicture) return drawShape(s);
-        const QImage& picture = shapePicture(s, box, *at);
+        const BarePicture picture = barePicture(s);
+        if (picture.what == BarePicture::nothing) return;
+        if (picture.what == BarePicture::none) return drawShape(s);
         p_.save();
         p_.setCompositionMode(QPainter::CompositionMode_Source);
-        p_.drawImage(QPointF(at->origin) / at->ratio, picture);
+        p_.drawImage(QPointF(picture.origin) / picture.image->devicePixelRatio(), *picture.image);
         p_.restore();
     }
 
@@ -276,12 +274,8 @@ private:
 
 // The image `p` paints on where it draws one to one into its memory, else none.
 QImage* directImage(QPainter& p, const QWidget& widget) {
-    QPaintDevice* device = p.device();
-    if (!device || device->devType() != QInternal::Image) return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 &&
-        image->format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
+    QImage* image = rgb32Image(p.device());
+    if (!image) return nullptr;
     // A shared image would be copied by the first write, away from the painter's own memory.
     if (!image->isDetached() || image->devicePixelRatio() != 1) return nullptr;
     if (p.deviceTransform().type() != QTransform::TxNone ||
@@ -331,6 +325,15 @@ bool paintBare(QImage& image, FormPainter& painter, const tk::Form& form, const 
 }
 
 }  // namespace
+
+QImage* rgb32Image(QPaintDevice* device) {
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+               ? image
+               : nullptr;
+}
 
 void paintForm(QPainter& p, const tk::Form& form, const QRect& dirty, const QWidget& widget,
                const tk::CommandButton* pressed, PaintOptions options) {

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QRegion>
 
+class QImage;
+class QPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -19,6 +21,10 @@ struct PaintOptions {
     // Boxes holding nothing but the background and such a shape, written straight into an image.
     bool direct = true;
 };
+
+// The image behind `device` when its pixels are 32-bit words the painter may write itself (RGB32,
+// or ARGB32 premultiplied), else nullptr.
+QImage* rgb32Image(QPaintDevice* device);
 
 // Paints what of `form` lies in `dirty` (logical pixels), back to front: the form's background,
 // its labels and shapes, then its child windows. `widget` lends its palette and style;

@@ -51,7 +51,6 @@ constexpr tk::key::Row<int> ownModifiers[] = {
 FormWindow::FormWindow(tk::Form& form, WindowSystem& system, Deliver deliver, Input input)
     : QWidget(nullptr, flagsFor(form.frame())),
       host::FormView(form),
-      form_(form),
       system_(system),
       deliver_(std::move(deliver)),
       input_(std::move(input)),
@@ -108,35 +107,29 @@ void FormWindow::paintChanges() {
         triedSurface_ = true;
         surface_ = system_.openSurface(*this);
     }
-    QPaintDevice* device = store->paintDevice();
-    if (surface_ && device && device->devType() == QInternal::Image) {
-        auto* image = static_cast<QImage*>(device);
-        if (image->format() == QImage::Format_RGB32 ||
-            image->format() == QImage::Format_ARGB32_Premultiplied) {
-            if (surface_->paint(*image, painted, [&](QPainter& p) {
-                    guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
-                }))
-                return;
-        }
-    }
+    const auto paint = [&](QPainter& p) {
+        guarded([&] { paintBoxes(p, form(), painted, *this, pressed()); });
+    };
+    if (QImage* image = surface_ ? rgb32Image(store->paintDevice()) : nullptr)
+        if (surface_->paint(*image, painted, paint)) return;
     endTickPainter();
     store->beginPaint(painted);
     if (surface_) surface_->qtPaints(store->paintDevice());
     {
         QPainter p(store->paintDevice());
-        guarded([&] { paintBoxes(p, form_, painted, *this, pressed()); });
+        paint(p);
     }
     store->endPaint();
     store->flush(painted, window);
 }
 
 void FormWindow::applySize() {
-    const QSize wanted = clientPixels(form_);
+    const QSize wanted = clientPixels(form());
     if (place_.holding(wanted)) return;
     // A size the window manager insists on is the window's, until it changes: Qt would
     // otherwise hold the window to its fixed size and ask for it at every word from the server.
     const bool given = sizes_.given().isValid() && sizes_.given() == size();
-    if (holdsItsSize(form_.frame()) && !given &&
+    if (holdsItsSize(form().frame()) && !given &&
         (minimumSize() != wanted || maximumSize() != wanted))
         setFixedSize(wanted);
     if (!isVisible()) {
@@ -184,7 +177,7 @@ void FormWindow::keyPress(const QKeyEvent& e) {
     int code = e.nativeScanCode() != 0 ? system_.keyCode(e) : 0;
     if (code == 0) code = virtualKey(e.key(), e.modifiers());
     if (code == 0) return;
-    input_({.form = &form_,
+    input_({.form = &form(),
             .kind = host::InputEvent::Kind::Key,
             .code = code,
             .shift = modifierMask(e.modifiers()) | tk::key::lookUp(ownModifiers, e.key())},
@@ -201,7 +194,7 @@ void FormWindow::paintEvent(QPaintEvent* e) {
     endTickPainter();
     if (surface_ && backingStore()) surface_->qtPaints(backingStore()->paintDevice());
     QPainter p(this);
-    guarded([&] { paintForm(p, form_, e->rect(), *this, pressed()); });
+    guarded([&] { paintForm(p, form(), e->rect(), *this, pressed()); });
 }
 
 // Moves from the window system's queue merge while they wait; one sent straight to the window has
@@ -221,7 +214,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* e) {
 
 void FormWindow::takeInput(host::InputEvent::Kind kind, const QMouseEvent& e, Flush flush) {
     const QPointF at = e.position() * tk::twipsPerPixel;
-    input_({.form = &form_,
+    input_({.form = &form(),
             .kind = kind,
             .code = kind == host::InputEvent::Kind::Move ? 0 : buttonMask(e.button()),
             .buttons = buttonMask(e.buttons()),
@@ -253,7 +246,7 @@ void FormWindow::moveEvent(QMoveEvent* e) {
 void FormWindow::closeEvent(QCloseEvent* e) {
     // The toolkit decides: it hides the form, and ends the program when no window is left.
     e->ignore();
-    deliver_([this] { form_.closeRequested(); });
+    deliver_([this] { form().closeRequested(); });
 }
 
 // The state and size are read when the call runs, so a report held back behind a running handler
@@ -261,8 +254,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 void FormWindow::reportFrame() {
     if (!isVisible()) return;
     deliver_([this] {
-        form_.frameChanged(stateOf(windowState()), float(width()) * tk::twipsPerPixel,
-                           float(height()) * tk::twipsPerPixel);
+        form().frameChanged(stateOf(windowState()), float(width()) * tk::twipsPerPixel,
+                            float(height()) * tk::twipsPerPixel);
     });
 }
 

@@ -57,7 +57,6 @@ private:
     void paintChanges();
     void endTickPainter();
 
-    tk::Form& form_;
     WindowSystem& system_;
     Deliver deliver_;
     Input input_;

@@ -72,13 +72,10 @@ QPoint WindowPlace::trueCorner() const {
 QMargins WindowPlace::frameMargins() const {
     if (const std::optional<QMargins> m = system_.frameExtents(window_)) return *m;
     // Many window managers say nothing of their frame: the frame as it stands on the screen.
-    if (const std::optional<WindowSystem::Placement> p = system_.placement(window_);
-        p && p->frame.contains(p->client)) {
-        const QRect f = p->frame, g = p->client;
-        return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                f.bottom() - g.bottom()};
-    }
-    const QRect f = window_.frameGeometry(), g = window_.geometry();
+    const std::optional<WindowSystem::Placement> p = system_.placement(window_);
+    const bool seen = p && p->frame.contains(p->client);
+    const QRect f = seen ? p->frame : window_.frameGeometry();
+    const QRect g = seen ? p->client : window_.geometry();
     return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "qt/x11/X11Layouts.h"
+#include "qt/x11/XcbReply.h"
 #include "toolkit/Geometry.h"
 #include "toolkit/Keys.h"
 
@@ -60,20 +61,16 @@ constexpr tk::key::Row<std::uint32_t> ownModifiers[] = {
 
 // None once the window is gone.
 std::optional<std::uint32_t> eventMask(xcb_connection_t* c, std::uint32_t window) {
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const auto reply =
+        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!reply) return std::nullopt;
-    const std::uint32_t mask = reply->your_event_mask;
-    std::free(reply);
-    return mask;
+    return reply->your_event_mask;
 }
 
 // Done once the server has taken it: false if it refused.
 bool setEventMask(xcb_connection_t* c, std::uint32_t window, std::uint32_t mask) {
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask));
-    std::free(error);
-    return !error;
+    return !owned(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
 }
 
 }  // namespace
@@ -144,14 +141,10 @@ void X11Input::watch(QWidget& window, tk::Form& form) {
 // Asked after the selection, or on the window's mapping: a crossing since then comes as an event,
 // read after this. A window not yet mapped where it will show counts as under the pointer.
 bool X11Input::pointerInside(const QWidget& window, std::uint32_t id) {
-    xcb_query_pointer_reply_t* p =
-        xcb_query_pointer_reply(own_, xcb_query_pointer(own_, id), nullptr);
+    const auto p = owned(xcb_query_pointer_reply(own_, xcb_query_pointer(own_, id), nullptr));
     const qreal scale = window.devicePixelRatioF();
-    const bool inside =
-        !p || (p->same_screen && p->win_x >= 0 && p->win_y >= 0 &&
-               p->win_x < window.width() * scale && p->win_y < window.height() * scale);
-    std::free(p);
-    return inside;
+    return !p || (p->same_screen && p->win_x >= 0 && p->win_y >= 0 &&
+                  p->win_x < window.width() * scale && p->win_y < window.height() * scale);
 }
 
 bool X11Input::pointerOverAWindow() const {
@@ -186,7 +179,6 @@ void X11Input::handle(const void* event) {
         const qreal scale = w->window->devicePixelRatioF();
         QPointF at(x / scale, y / scale);
         at *= tk::twipsPerPixel;
-        came_ = true;
         queue_.push({.form = w->form,
                      .kind = kind,
                      .code = button,

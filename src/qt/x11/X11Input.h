@@ -41,15 +41,9 @@ public:
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
 
-    // Takes `window`'s input from Qt from now on: once its native window exists, and again if Qt
-    // made it anew.
+    // The face's watch, read and setPaced (WindowSystem), on this connection.
     void watch(QWidget& window, tk::Form& form);
-
-    // Puts everything that has come on the queue, in order. Calls nothing of the toolkit's:
-    // whoever reads delivers afterwards.
     void read();
-
-    // True while the clock wakes again within a quantum: what comes can wait for it.
     void setPaced(bool paced);
 
 private:
@@ -84,7 +78,6 @@ private:
     std::vector<Watched> watched_;
     std::vector<GivenBack> toGiveBack_;  // windows whose input Qt has yet to take again
     bool reading_ = false;
-    bool came_ = false;   // input, in this read
     bool woken_ = false;  // the socket's news woke the program
     bool broken_ = false;
 };

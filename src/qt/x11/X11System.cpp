@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "qt/x11/X11Input.h"
 #include "qt/x11/X11Layouts.h"
 #include "qt/x11/X11Surface.h"
+#include "qt/x11/XcbReply.h"
 
 // Last: its macros would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -44,9 +44,8 @@ X11System::X11System(xcb_connection_t* c) : c_(c) {
     for (std::size_t i = 0; i < std::size(names); ++i)
         asked[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(names[i])), names[i]);
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, asked[i], nullptr);
+        const auto r = owned(xcb_intern_atom_reply(c, asked[i], nullptr));
         *atoms[i] = r ? r->atom : std::uint32_t(XCB_ATOM_NONE);
-        std::free(r);
     }
 }
 
