@@ -151,7 +151,15 @@ TEST_P(WaylandCloses, TheFrameIsDrawnByWhoeverDrewItBefore) {
     EXPECT_EQ(firstWindowBuffer(), compositorFrames ? "659x548" : "665x581");
     ASSERT_TRUE(waitUntil([&] { return traceShowsConfigured(game.output()); }, 30s));
     EXPECT_EQ(ownLines(game.output()), "") << "no warnings";
-    EXPECT_TRUE(desktop.close(game.pid()));
+    // Mutter's close is an Alt+F4 to the window with the keyboard, which may come a moment after
+    // the window is configured: asked again until the window has heard it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (traceShowsClose(game.output())) return true;
+            desktop.close(game.pid());
+            return false;
+        },
+        30s, 300ms));
     EXPECT_EQ(game.waitExit(20s), 0);
 }
 
